@@ -1,0 +1,231 @@
+#include "platform/Bitmap.h"
+
+#include "platform/Errors.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kPaletteSize = 256;
+
+// The 16 classic colours, a 6 x 6 x 6 colour cube and 24 greys: the palette of a picture
+// that never had one of its own (the blank start-up sheet).
+QList<QRgb> MakeDefaultPalette()
+{
+    static constexpr QRgb classic[16] = {
+        0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
+        0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
+    };
+    QList<QRgb> palette(classic, classic + 16);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                palette.append(qRgb(r * 51, g * 51, b * 51));
+    for (int i = 0; palette.size() < kPaletteSize; ++i)
+        palette.append(qRgb(8 + i * 10, 8 + i * 10, 8 + i * 10));
+    return palette;
+}
+
+void PutLe16(char*& p, uint16_t v)
+{
+    *p++ = char(v & 0xff);
+    *p++ = char(v >> 8);
+}
+
+void PutLe32(char*& p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        *p++ = char((v >> (8 * i)) & 0xff);
+}
+
+constexpr int kBmpHeaderSize = 14 + 40 + 4 * kPaletteSize;
+
+size_t BmpRowSize(int width) { return (size_t(width) + 3) & ~size_t(3); }
+
+// File header, info header and colour table of an 8-bit bottom-up BMP.
+QByteArray BmpHeader(int width, int height, const QList<QRgb>& palette)
+{
+    const uint64_t imageSize = uint64_t(BmpRowSize(width)) * uint64_t(height);
+    QByteArray header(kBmpHeaderSize, '\0');
+    char* p = header.data();
+    *p++ = 'B';
+    *p++ = 'M';
+    PutLe32(p, uint32_t(std::min<uint64_t>(kBmpHeaderSize + imageSize, UINT32_MAX)));
+    PutLe32(p, 0);
+    PutLe32(p, kBmpHeaderSize);
+    PutLe32(p, 40);
+    PutLe32(p, uint32_t(width));
+    PutLe32(p, uint32_t(height));
+    PutLe16(p, 1);   // planes
+    PutLe16(p, 8);   // bits per pixel
+    PutLe32(p, 0);   // no compression
+    PutLe32(p, uint32_t(std::min<uint64_t>(imageSize, UINT32_MAX)));
+    PutLe32(p, 3780);   // 96 pixels per inch
+    PutLe32(p, 3780);
+    PutLe32(p, kPaletteSize);
+    PutLe32(p, 0);
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const QRgb c = palette.value(i, qRgb(0, 0, 0));
+        *p++ = char(qBlue(c));
+        *p++ = char(qGreen(c));
+        *p++ = char(qRed(c));
+        *p++ = 0;
+    }
+    return header;
+}
+
+} // namespace
+
+const QList<QRgb>& TBitmap::DefaultPalette()
+{
+    static const QList<QRgb> palette = MakeDefaultPalette();
+    return palette;
+}
+
+TBitmap::TBitmap() : palette_(DefaultPalette()) {}
+
+TBitmap::TBitmap(int width, int height) : palette_(DefaultPalette())
+{
+    SetSize(width, height);
+}
+
+void TBitmap::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_)
+        return;
+    std::vector<uint8_t> resized(size_t(width) * size_t(height), 0);
+    const int keepW = std::min(width, width_);
+    const int keepH = std::min(height, height_);
+    for (int r = 0; r < keepH; ++r)
+        std::memcpy(resized.data() + size_t(r) * size_t(width), ScanLine(r), size_t(keepW));
+    pixels_ = std::move(resized);
+    width_ = width;
+    height_ = height;
+}
+
+void TBitmap::AssignPaletteFilled(const TBitmap& other, int width, int height, uint8_t index)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    pixels_.assign(size_t(width) * size_t(height), index);
+    width_ = width;
+    height_ = height;
+    palette_ = other.palette_;
+}
+
+void TBitmap::Fill(uint8_t index)
+{
+    std::fill(pixels_.begin(), pixels_.end(), index);
+}
+
+void TBitmap::SetPalette(QList<QRgb> palette)
+{
+    palette.resize(kPaletteSize, qRgb(0, 0, 0));
+    palette_ = std::move(palette);
+}
+
+uint8_t TBitmap::NearestIndex(QRgb colour) const
+{
+    int best = 0;
+    int bestDistance = INT32_MAX;
+    for (int i = 0; i < palette_.size(); ++i) {
+        const int dr = qRed(palette_[i]) - qRed(colour);
+        const int dg = qGreen(palette_[i]) - qGreen(colour);
+        const int db = qBlue(palette_[i]) - qBlue(colour);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return uint8_t(best);
+}
+
+void TBitmap::LoadFromFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw FileOpenError(fileName);
+    QImageReader reader(fileName);
+    reader.setAutoTransform(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw EPlatformError(QStringLiteral("ファイル %1 は画像として読み込めません（%2）")
+                                 .arg(fileName, reader.errorString()));
+    LoadFromImage(image, fileName);
+}
+
+void TBitmap::LoadFromImage(const QImage& image, const QString& fileName)
+{
+    QImage indexed;
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+        indexed = image;
+        break;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        indexed = image.convertToFormat(QImage::Format_Indexed8);
+        break;
+    default:
+        throw EPlatformError(
+            QStringLiteral("ファイル %1 はパレット付きの画像（8ビット以下）ではありません").arg(fileName));
+    }
+    if (indexed.isNull())
+        throw std::bad_alloc();
+    TBitmap loaded(indexed.width(), indexed.height());
+    for (int r = 0; r < loaded.height_; ++r)
+        std::memcpy(loaded.ScanLine(r), indexed.constScanLine(r), size_t(loaded.width_));
+    loaded.SetPalette(indexed.colorTable());
+    *this = std::move(loaded);
+}
+
+bool TBitmap::WriteBmp(QIODevice& out) const
+{
+    // Row by row, bottom row first, so that a stage-sized picture needs no second copy in memory.
+    const QByteArray header = BmpHeader(width_, height_, palette_);
+    bool ok = out.write(header) == header.size();
+    const size_t rowSize = BmpRowSize(width_);
+    std::vector<char> row(rowSize, 0);
+    for (int r = height_ - 1; ok && r >= 0; --r) {
+        std::memcpy(row.data(), ScanLine(r), size_t(width_));
+        ok = out.write(row.data(), qint64(rowSize)) == qint64(rowSize);
+    }
+    return ok;
+}
+
+QByteArray TBitmap::ToBmp() const
+{
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    WriteBmp(buffer);
+    return file;
+}
+
+void TBitmap::SaveToFile(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileCreateError(fileName);
+    if (!WriteBmp(file) || !file.commit())
+        throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName, file.errorString()));
+}
+
+QImage TBitmap::ToImage() const
+{
+    if (Empty())
+        return QImage();
+    QImage image(width_, height_, QImage::Format_Indexed8);
+    if (image.isNull())
+        return QImage();
+    image.setColorTable(palette_);
+    for (int r = 0; r < height_; ++r)
+        std::memcpy(image.scanLine(r), ScanLine(r), size_t(width_));
+    return image;
+}

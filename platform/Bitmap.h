@@ -1,0 +1,69 @@
+#pragma once
+// The indexed picture: one byte per pixel, each a palette index, rows stored top to bottom
+// without padding, and a colour table of 256 entries. Every picture of the editor (chip sheets,
+// hit chips, working pictures, the layout picture) is one of these.
+#include <QIODevice>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TBitmap {
+public:
+    TBitmap();                        // 0 x 0, default palette
+    TBitmap(int width, int height);   // every pixel index 0, default palette
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+
+    // A size change keeps the content at the top left; new pixels are index 0.
+    // Negative sizes count as 0. Throws std::bad_alloc when memory runs out, leaving the
+    // picture as it was.
+    void SetWidth(int width) { SetSize(width, height_); }
+    void SetHeight(int height) { SetSize(width_, height); }
+    void SetSize(int width, int height);
+
+    // Copy of another picture: size, pixels and palette.
+    void Assign(const TBitmap& other) { *this = other; }
+    // The palette of another picture at a new size, every pixel set to one index. This is what
+    // copying a picture and then resizing and filling it comes to, without copying pixels
+    // that are overwritten at once.
+    void AssignPaletteFilled(const TBitmap& other, int width, int height, uint8_t index);
+
+    // Row access; row must lie in 0 .. Height() - 1.
+    uint8_t* ScanLine(int row) { return pixels_.data() + size_t(row) * size_t(width_); }
+    const uint8_t* ScanLine(int row) const { return pixels_.data() + size_t(row) * size_t(width_); }
+
+    void Fill(uint8_t index);
+    const QList<QRgb>& Palette() const { return palette_; }
+    void SetPalette(QList<QRgb> palette);   // padded with black to 256 entries
+    // The entry nearest to an RGB colour, as the platform picks it when a colour is drawn on an
+    // indexed picture: smallest squared distance, lowest index on a tie.
+    uint8_t NearestIndex(QRgb colour) const;
+
+    // Reads a picture file. Palettised pictures (1, 4 or 8 bits per pixel) become 8 bits per
+    // pixel with their indices kept; pictures with more colours than a palette holds are refused,
+    // since their pixels carry no palette index. Throws EPlatformError naming the file; the
+    // picture is unchanged then.
+    void LoadFromFile(const QString& fileName);
+    // The picture from a decoded image, under the same rules (fileName only names it in errors).
+    void LoadFromImage(const QImage& image, const QString& fileName);
+    // Writes an 8-bit BMP with the colour table, all or nothing: a failed save leaves any file
+    // that was there intact. Throws EPlatformError.
+    void SaveToFile(const QString& fileName) const;
+    // The BMP file that SaveToFile writes.
+    QByteArray ToBmp() const;
+    bool WriteBmp(QIODevice& out) const;
+
+    // The picture in screen colours, for showing it.
+    QImage ToImage() const;
+    static const QList<QRgb>& DefaultPalette();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    QList<QRgb> palette_;
+};

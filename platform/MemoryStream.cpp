@@ -1,0 +1,77 @@
+#include "platform/MemoryStream.h"
+
+#include "platform/Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstring>
+#include <limits>
+#include <new>
+
+void TMemoryStream::SetSize(qint64 size)
+{
+    if (size < 0 || size > std::numeric_limits<qsizetype>::max() / 2)
+        throw std::bad_alloc();
+    data_.resize(qsizetype(size));
+    if (Position > size)
+        Position = size;
+}
+
+void TMemoryStream::Write(const void* bytes, qint64 count)
+{
+    if (count <= 0)
+        return;
+    if (Position + count > Size())
+        SetSize(Position + count);
+    std::memcpy(data_.data() + Position, bytes, size_t(count));
+    Position += count;
+}
+
+qint64 TMemoryStream::Read(void* bytes, qint64 count)
+{
+    const qint64 available = qBound<qint64>(0, Size() - Position, count);
+    if (available > 0)
+        std::memcpy(bytes, data_.constData() + Position, size_t(available));
+    if (count > available)
+        std::memset(static_cast<char*>(bytes) + available, 0, size_t(count - available));
+    Position += available;
+    return available;
+}
+
+void TMemoryStream::WriteLe(uint32_t v, int count)
+{
+    unsigned char bytes[4];
+    for (int i = 0; i < count; ++i)
+        bytes[i] = (v >> (8 * i)) & 0xff;
+    Write(bytes, count);
+}
+
+uint32_t TMemoryStream::ReadLe(int count)
+{
+    unsigned char bytes[4] = {};
+    Read(bytes, count);
+    uint32_t v = 0;
+    for (int i = 0; i < count; ++i)
+        v |= uint32_t(bytes[i]) << (8 * i);
+    return v;
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileCreateError(fileName);
+    if (file.write(data_) != data_.size() || !file.commit())
+        throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName, file.errorString()));
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileOpenError(fileName);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileOpenError(fileName);
+    SetBytes(std::move(bytes));
+}

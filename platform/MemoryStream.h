@@ -1,0 +1,37 @@
+#pragma once
+// A growable buffer with one read/write position, filled from or written to a file whole.
+// Reads never go past the end: a short read yields zeros for the missing bytes.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class TMemoryStream {
+public:
+    qint64 Size() const { return data_.size(); }
+    void SetSize(qint64 size);   // throws std::bad_alloc when memory runs out
+    qint64 Position = 0;
+
+    void Write(const void* bytes, qint64 count);
+    qint64 Read(void* bytes, qint64 count);
+
+    void WriteInt32(int32_t v) { WriteLe(uint32_t(v), 4); }
+    void WriteUInt16(uint16_t v) { WriteLe(v, 2); }
+    void WriteUInt8(uint8_t v) { WriteLe(v, 1); }
+    int32_t ReadInt32() { return int32_t(ReadLe(4)); }
+    uint16_t ReadUInt16() { return uint16_t(ReadLe(2)); }
+    uint8_t ReadUInt8() { return uint8_t(ReadLe(1)); }
+
+    // The whole file, all or nothing: a failed save leaves the file that was there intact.
+    // Throw EPlatformError ("ファイル %s を作成できません" / "ファイル %s は開けません").
+    void SaveToFile(const QString& fileName) const;
+    void LoadFromFile(const QString& fileName);
+
+    const QByteArray& Bytes() const { return data_; }
+    void SetBytes(QByteArray bytes) { data_ = std::move(bytes); Position = 0; }
+
+private:
+    void WriteLe(uint32_t v, int count);
+    uint32_t ReadLe(int count);
+
+    QByteArray data_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The part of the stage under the view, two screens by two, rendered into an indexed picture
+// with the chip sheet's palette.
+#include "platform/Bitmap.h"
+
+struct TViewOptions {
+    bool showBack = true;      // "背景を表示する"
+    bool showFore = false;     // "前景を表示する"
+    bool showHit = false;      // "当たり判定を表示する"
+    bool showGrid = false;     // "グリッドを表示する"
+    bool hatchFore = true;     // "前景編集時に背景網掛け"
+    int editLayer = 0;         // the edit layer choice
+    bool selectionTool = false;
+};
+
+// Builds the view from the stage, the view position, the selection and the two chip pictures.
+// Returns false, leaving view alone, when there is no chip sheet yet.
+bool RenderStageView(TBitmap& view, const TViewOptions& options);

@@ -1,0 +1,72 @@
+#include "stage/Stage.h"
+
+void ResetModule()
+{
+    StageWidth = StageHeight = 0;
+    MapBack = {};
+    MapFore = {};
+    MapHit = {};
+    CurMapChip = CurHitChip = 0;
+    MousePosX = MousePosY = 0;
+    ViewPosX = ViewPosY = 0;
+    SelStart = SelEnd = {};
+    SelRect = {};
+    ClipData = {};
+    ClipWidth = ClipHeight = 0;
+    ClipLayer = 0;
+    PastePosX = PastePosY = 0;
+    MapChipBmp.reset();
+    HitChipBmp.reset();
+}
+
+void ResizeStage(int32_t width, int32_t height)
+{
+    const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
+    // Build all three before touching any, so that running out of memory changes nothing.
+    TChipLayer back = MapBack.Resized(columns, rows);
+    TChipLayer fore = MapFore.Resized(columns, rows);
+    THitLayer hit = MapHit.Resized(columns, rows);
+    MapBack.Swap(back);
+    MapFore.Swap(fore);
+    MapHit.Swap(hit);
+    StageWidth = width;
+    StageHeight = height;
+}
+
+void EmptyCell(int32_t column, int32_t row)
+{
+    MapBack[column][row] = ChipNone;
+    MapFore[column][row] = ChipNone;
+    MapHit[column][row] = HitNone;
+}
+
+uint16_t SheetChipCount(const TBitmap& sheet)
+{
+    const int32_t product = int32_t(uint32_t(sheet.Width()) * uint32_t(sheet.Height()));
+    return uint16_t(product / 256);
+}
+
+void ClearSelection()
+{
+    SelStart = {-1, -1};
+    SelEnd = {-1, -1};
+    SelRect = {-1, -1, -1, -1};
+}
+
+bool SelectionValid(const TRect& rect)
+{
+    return rect.Left >= 0 && rect.Top >= 0 && rect.Right >= 0 && rect.Bottom >= 0;
+}
+
+void InitStartupStage()
+{
+    ClipWidth = ClipHeight = -1;
+    StageWidth = 2 * ScreenWidth;
+    StageHeight = 2 * ScreenHeight;
+    MapBack = TChipLayer(ColumnsOf(StageWidth), RowsOf(StageHeight), ChipNone);
+    MapFore = TChipLayer(ColumnsOf(StageWidth), RowsOf(StageHeight), ChipNone);
+    MapHit = THitLayer(ColumnsOf(StageWidth), RowsOf(StageHeight), HitNone);
+    CurMapChip = CurHitChip = 0;
+    MousePosX = MousePosY = 0;
+    ViewPosX = ViewPosY = 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The stage being edited and the editor state that the main window's handlers share.
+// Plain module variables, read and written directly; nothing is redrawn implicitly.
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+#include "stage/Layer.h"
+
+#include <cstdint>
+#include <memory>
+
+// Geometry: a cell is 16 x 16 pixels, a screen 256 x 224 (16 x 14 cells), the view two screens
+// by two.
+constexpr int32_t CellSize = 16;
+constexpr int32_t ScreenWidth = 256;
+constexpr int32_t ScreenHeight = 224;
+constexpr int32_t ScreenColumns = ScreenWidth / CellSize;
+constexpr int32_t ScreenRows = ScreenHeight / CellSize;
+constexpr int32_t ViewWidth = 2 * ScreenWidth;
+constexpr int32_t ViewHeight = 2 * ScreenHeight;
+
+// Empty cells.
+constexpr uint16_t ChipNone = 0xFFFF;
+constexpr uint8_t HitNone = 15;
+
+// Edit layers, the item indices of the edit layer choice.
+constexpr int LayerBack = 0;
+constexpr int LayerFore = 1;
+constexpr int LayerHit = 2;
+
+using TChipLayer = TLayer<uint16_t>;
+using THitLayer = TLayer<uint8_t>;
+
+// The stage, in pixels; StageWidth div 16 columns of StageHeight div 16 cells in every layer.
+inline int32_t StageWidth;
+inline int32_t StageHeight;
+inline TChipLayer MapBack;
+inline TChipLayer MapFore;
+inline THitLayer MapHit;
+
+// Editor state.
+inline int32_t CurMapChip;
+inline int32_t CurHitChip;
+inline int32_t MousePosX, MousePosY;
+inline int32_t ViewPosX, ViewPosY;
+inline TPoint SelStart, SelEnd;
+inline TRect SelRect;
+inline TChipLayer ClipData;
+inline int32_t ClipWidth, ClipHeight;
+inline int32_t ClipLayer;
+inline int32_t PastePosX, PastePosY;
+inline std::unique_ptr<TBitmap> MapChipBmp;
+inline std::unique_ptr<TBitmap> HitChipBmp;
+
+// Every variable back to its state at program start: zero, empty, no pictures.
+void ResetModule();
+
+// The state the main window starts with: an empty stage of 512 x 448, no clipboard, current
+// chips 0, view and mouse at 0. Pictures and selection are left alone.
+void InitStartupStage();
+
+// Columns and rows of a stage of the given size in pixels.
+constexpr int32_t ColumnsOf(int32_t width) { return width / CellSize; }
+constexpr int32_t RowsOf(int32_t height) { return height / CellSize; }
+
+// Sets StageWidth and StageHeight and resizes the three layers to match (kept cells keep their
+// value, new cells hold 0). All or nothing: when memory for the layers runs out it throws
+// std::bad_alloc and the size and the layers stay as they were.
+void ResizeStage(int32_t width, int32_t height);
+
+// Empties one cell of every layer.
+void EmptyCell(int32_t column, int32_t row);
+
+// The number of chips a sheet holds: width x height div 256 in 32-bit arithmetic, kept to its
+// low 16 bits. A chip number lies on the sheet when it is below this, compared unsigned.
+uint16_t SheetChipCount(const TBitmap& sheet);
+
+// Top-left pixel of chip number (or hit value) n in its picture.
+constexpr TPoint ChipOrigin(int32_t n) { return {(n % 16) * CellSize, (n / 16) * CellSize}; }
+
+// Selection: (-1, -1, -1, -1) when nothing is selected; valid when no field is negative.
+void ClearSelection();
+bool SelectionValid(const TRect& rect);
