@@ -1,0 +1,134 @@
+#pragma once
+// The controls of the main window: plain Qt widgets placed at pixel positions, with the few
+// behaviours the editor relies on (mouse events with button and modifier state, a picture shown
+// at its own size, check boxes whose handler runs whenever their state changes).
+#include "platform/Bitmap.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <functional>
+
+// Mouse buttons as the handlers number them.
+enum TMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+// The modifier keys and buttons held during an event.
+struct TShiftState {
+    bool Shift = false, Alt = false, Ctrl = false;
+    bool Left = false, Right = false, Middle = false, Double = false;
+};
+
+using TNotifyHandler = std::function<void()>;
+using TMouseHandler = std::function<void(TMouseButton, TShiftState, int, int)>;
+using TMouseMoveHandler = std::function<void(TShiftState, int, int)>;
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
+
+// Text that does not size itself; what does not fit is cut off.
+class TLabel : public QLabel {
+public:
+    TLabel(QWidget* parent, const QString& caption, QRect bounds);
+    void SetCaption(const QString& caption) { setText(caption); }
+    QString Caption() const { return text(); }
+};
+
+class TGroupBox : public QGroupBox {
+public:
+    TGroupBox(QWidget* parent, const QString& caption, QRect bounds);
+    TNotifyHandler OnClick;   // a click inside the box but outside its children
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Setting Checked from code runs OnClick when, and only when, the state changes, as a click does.
+class TCheckBox : public QCheckBox {
+public:
+    TCheckBox(QWidget* parent, const QString& caption, QRect bounds, bool checked);
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }
+    TNotifyHandler OnClick;
+};
+
+class TButton : public QPushButton {
+public:
+    TButton(QWidget* parent, const QString& caption, QRect bounds);
+    TNotifyHandler OnClick;
+};
+
+// An edit box with its label 3 pixels above it.
+class TLabeledEdit : public QLineEdit {
+public:
+    TLabeledEdit(QWidget* parent, const QString& text, const QString& label, QRect bounds);
+    QString Text() const { return text(); }
+    void SetText(const QString& text) { setText(text); }
+    TLabel* EditLabel;
+};
+
+// A picture shown at its own size from the top-left corner, with a drawing surface of the
+// control's size that the palettes paint on.
+class TImage : public QWidget {
+public:
+    TImage(QWidget* parent, QRect bounds);
+    // Shows an indexed picture (the stage view); repaints at once.
+    void ShowPicture(const TBitmap& picture);
+    bool HasPicture() const { return !picture_.isNull(); }
+    const QImage& Picture() const { return picture_; }
+    // The drawing surface; made at the control's size, in screen colours, on first use.
+    QImage& Canvas();
+    void SetHeight(int height);
+    void RepaintNow() { repaint(); }
+
+    TMouseHandler OnMouseDown, OnMouseUp;
+    TMouseMoveHandler OnMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+// A scroll box holding one child at a pixel position.
+class TScrollBox : public QScrollArea {
+public:
+    TScrollBox(QWidget* parent, QRect bounds);
+    QWidget* Content;   // children are placed on this
+    void FitContent();   // grows the content to hold every child
+};
+
+// Check-style tool buttons of one group: exactly one is down.
+class TToolButton : public QToolButton {
+public:
+    TToolButton(QWidget* parent, const QIcon& icon, QRect bounds);
+    bool Down() const { return isChecked(); }
+    void SetDown(bool down) { setChecked(down); }
+};
+
+// A group box with one column of radio items; OnClick runs when the chosen item changes.
+class TRadioGroup : public TGroupBox {
+public:
+    TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, QRect bounds);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    QList<QRadioButton*> Items;
+    TNotifyHandler OnClickItem;
+};
+
+// A menu opened from code at a screen point; items addressed by index.
+class TPopupMenu : public QMenu {
+public:
+    explicit TPopupMenu(QWidget* parent);
+    QAction* AddItem(const QString& caption, TNotifyHandler onClick);
+    QAction* Item(int index) const { return actions().at(index); }
+    void Popup(int x, int y);
+};

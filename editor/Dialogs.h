@@ -1,0 +1,29 @@
+#pragma once
+// The four file dialogs: a filter written "description|pattern", a default extension given to
+// names typed without one, and the folder they open in. Saving never asks before replacing a
+// file; opening does not insist that the typed name exists.
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TFileDialog {
+public:
+    enum TKind { Open, Save, OpenPicture, SavePicture };
+    explicit TFileDialog(TKind kind) : Kind(kind) {}
+
+    TKind Kind;
+    QString Filter;       // "datファイル(*.dat)|*.dat"; empty for the picture-open dialog
+    QString DefaultExt;   // "dat"
+    QString InitialDir;
+    QString FileName;     // the chosen file after Execute
+
+    // Runs the dialog modally; false when the user cancels.
+    bool Execute();
+
+    // When set, answers every dialog instead of the user (tests): the file name, or nothing for
+    // cancel. The default extension is still applied.
+    static inline std::function<std::optional<QString>(const TFileDialog&)> ScriptedAnswer;
+
+private:
+    QString WithDefaultExt(const QString& name) const;
+};

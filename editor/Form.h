@@ -1,0 +1,151 @@
+#pragma once
+// The main window: every control of the editor as a field, every operation as an event handler,
+// and the four drawing methods. The stage and the editor state it works on are the module
+// variables of stage/Stage.h.
+#include "editor/Controls.h"
+#include "editor/Dialogs.h"
+
+#include <QWidget>
+
+class TForm1 : public QWidget {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Controls, in the order the window creates them.
+    TLabel* LblMiniMap;
+    TLabel* LblMousePos;
+    TLabel* LblChipNum;
+    TLabel* LblMousePosP;
+    TGroupBox* GroupLayer;
+    TCheckBox* CheckFore;
+    TCheckBox* CheckHit;
+    TCheckBox* CheckBack;
+    TCheckBox* CheckGrid;
+    TCheckBox* CheckSpGrid;
+    TGroupBox* GroupStageSize;
+    TLabel* LblStageSize;
+    TLabeledEdit* EditStageWidth;
+    TLabeledEdit* EditStageHeight;
+    TButton* BtnChangeSize;
+    TGroupBox* GroupData;
+    TButton* BtnDataSave;
+    TButton* BtnDataLoad;
+    TButton* BtnSaveMap;
+    TButton* BtnOldDataLoad;
+    TGroupBox* GroupPosition;
+    TButton* BtnUp;
+    TButton* BtnLeft;
+    TButton* BtnRight;
+    TButton* BtnDown;
+    TScrollBox* ScrollImgBack;
+    TImage* ImgBack;
+    TGroupBox* GroupHitChip;
+    TImage* ImgHitChip;
+    TScrollBox* ScrollMapChip;
+    TImage* ImgMapChip;
+    TButton* BtnMapChipLoad;
+    TGroupBox* GroupSpecial;
+    TButton* BtnAddUp;
+    TButton* BtnAddLeft;
+    TButton* BtnDelUp;
+    TButton* BtnDelLeft;
+    TGroupBox* GroupTool;
+    QWidget* ToolBar;
+    TToolButton* ToolButton1;
+    TToolButton* ToolButton2;
+    TRadioGroup* RadioEdit;
+
+    TFileDialog DlgMapChip{TFileDialog::OpenPicture};
+    TFileDialog DlgDataLoad{TFileDialog::Open};
+    TFileDialog DlgSaveMap{TFileDialog::SavePicture};
+    TFileDialog DlgDataSave{TFileDialog::Save};
+
+    TPopupMenu* PopupSelect;
+    QAction* Copy1;
+    QAction* Cut1;
+    QAction* Paste1;
+    QAction* N1;
+    QAction* Z1;
+
+    // Creation and destruction.
+    void FormCreate();
+    void FormDestroy();
+
+    // Drawing.
+    void MapDraw();
+    void MiniMapDraw();
+    void MapChipLine();
+    void HitChipLine();
+
+    // Key preview: every key pressed in the window comes here first. Key is a virtual-key code.
+    void FormKeyDown(uint16_t& Key, TShiftState Shift);
+
+    // Visibility boxes and the edit layer.
+    void CheckBackClick();
+    void CheckForeClick();
+    void CheckHitClick();
+    void CheckGridClick();
+    void CheckSpGridClick();
+    void RadioEditClick();
+
+    // Stage size.
+    void BtnChangeSizeClick();
+    void BtnAddUpClick();
+    void BtnAddLeftClick();
+    void BtnDelUpClick();
+    void BtnDelLeftClick();
+
+    // Files.
+    void BtnDataSaveClick();
+    void BtnDataLoadClick();
+    void BtnSaveMapClick();
+    void BtnOldDataLoadClick();
+
+    // View position.
+    void BtnUpClick();
+    void BtnLeftClick();
+    void BtnRightClick();
+    void BtnDownClick();
+
+    // The stage view.
+    void ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgBackMouseMove(TShiftState Shift, int X, int Y);
+    void ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // The palettes.
+    void ImgHitChipMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgMapChipMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgMapChipMouseMove(TShiftState Shift, int X, int Y);
+    void BtnMapChipLoadClick();
+
+    // The selection tool and its menu.
+    void GroupToolClick();
+    void Copy1Click();
+    void Cut1Click();
+    void Paste1Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void WireEvents();
+    void SetTabOrder();
+    // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
+    void ShowStageSize();
+    // The selection tool's part of a press on the stage view, at a cell on the stage.
+    void SelectionMouseDown(TMouseButton Button, int column, int row);
+
+    // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
+    QList<QPair<QWidget*, int>> rightAnchored_;
+};
+
+// The one main window.
+inline TForm1* Form1;
+
+// Selection and clipboard procedures of the window's module.
+void CopySelection();
+void CutSelection();
+void PasteClip();

@@ -1,0 +1,14 @@
+#pragma once
+// Message boxes and the handling of errors that escape an event handler.
+#include <QString>
+#include <functional>
+
+// A modal box with one line of text and an OK button.
+void ShowMessage(const QString& text);
+
+// Runs an event handler. An error escaping it is shown in a message box and the program goes
+// on, as the platform's default error handling does.
+void RunHandler(const std::function<void()>& handler);
+
+// When set, messages go here instead of a modal box (tests read them).
+inline std::function<void(const QString&)> MessageHook;

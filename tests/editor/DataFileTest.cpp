@@ -1,0 +1,136 @@
+#include "EditorFixture.h"
+#include "files/StageFile.h"
+
+namespace {
+
+QByteArray StageFile(int32_t width, int32_t height, uint16_t chip, uint8_t hit)
+{
+    const int cells = (width / 16) * (height / 16);
+    TMemoryStream s;
+    s.WriteInt32(4000);
+    s.WriteInt32(width);
+    s.WriteInt32(height);
+    for (int i = 0; i < 2 * cells; ++i)
+        s.WriteUInt16(chip);
+    for (int i = 0; i < cells; ++i)
+        s.WriteUInt8(hit);
+    return s.Bytes();
+}
+
+} // namespace
+
+TEST_F(EditorTest, SavingTheStartupStageWritesTheEmptyFile)
+{
+    Answer(Path("start"));   // typed without extension
+    form->BtnDataSave->click();
+    const QByteArray file = ReadFile("start.dat");
+    ASSERT_EQ(file.size(), 4492);
+    EXPECT_EQ(file.left(12), QByteArray::fromHex("a00f0000" "00020000" "c0010000"));
+    EXPECT_EQ(file.mid(12, 3584), QByteArray(3584, '\xff'));
+    EXPECT_EQ(file.mid(12 + 3584), QByteArray(896, '\x0f'));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EditorTest, SaveDropsChipsOffTheBlankSheetAndClampsHitsInMemoryToo)
+{
+    MapBack[1][0] = 448;   // the blank start-up sheet holds chips 0 .. 447
+    MapBack[0][1] = 447;
+    MapHit[2][0] = 16;
+    Answer(Path("s.dat"));
+    form->BtnDataSave->click();
+    const QByteArray file = ReadFile("s.dat");
+    EXPECT_EQ(file.mid(14, 2), QByteArray("\xff\xff", 2));
+    EXPECT_EQ(file.mid(76, 2), QByteArray("\xbf\x01", 2));
+    EXPECT_EQ(file.at(12 + 4 * 896 + 2), '\x0f');
+    EXPECT_EQ(MapBack[1][0], ChipNone);
+    EXPECT_EQ(MapHit[2][0], 15);
+}
+
+TEST_F(EditorTest, LoadReplacesTheStageUpdatesTheBoxesAndRedraws)
+{
+    WriteFile("small.dat", StageFile(320, 224, 5, 20));
+    ViewPosX = 3;
+    Answer(Path("small.dat"));
+    form->BtnDataLoad->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(StageWidth, 320);
+    EXPECT_EQ(StageHeight, 224);
+    EXPECT_EQ(MapBack.Columns(), 20);
+    EXPECT_EQ(MapFore[19][13], 5);
+    EXPECT_EQ(MapHit[0][0], 15);   // 20 in the file
+    EXPECT_EQ(form->EditStageWidth->Text(), QStringLiteral("1"));
+    EXPECT_EQ(form->EditStageHeight->Text(), QStringLiteral("1"));
+    EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("320 x 224"));
+    EXPECT_EQ(ViewPosX, 3);   // the load leaves the view where it was
+    EXPECT_TRUE(form->ImgBack->HasPicture());
+    EXPECT_EQ(form->LblMiniMap->Caption(), QStringLiteral("□\r\n"));
+}
+
+TEST_F(EditorTest, RejectedLoadsShowTheirMessageAndChangeNothing)
+{
+    const QByteArray good = StageFile(256, 224, 1, 1);
+    struct Case { const char* name; QByteArray bytes; const char* message; };
+    const Case cases[] = {
+        {"swapped.dat", QByteArray::fromHex("00000fa0") + good.mid(4), "ＩＤ認識エラー"},
+        {"short.dat", QByteArray::fromHex("a00f"), "ＩＤ認識エラー"},
+        {"longer.dat", good + 'x', "サイズがずれています。"},
+        {"shorter.dat", good.chopped(1), "サイズがずれています。"},
+    };
+    MapBack[4][4] = 9;
+    const TChipLayer back = MapBack;
+    for (const Case& c : cases) {
+        messages.clear();
+        WriteFile(c.name, c.bytes);
+        Answer(Path(c.name));
+        form->BtnDataLoad->click();
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0], QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(StageWidth, 512);
+        EXPECT_EQ(MapBack, back);
+        EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("512 x 448"));
+        EXPECT_FALSE(form->ImgBack->HasPicture());   // no redraw
+    }
+}
+
+TEST_F(EditorTest, FilesThatCannotBeOpenedOrCreatedShowThePlatformsMessage)
+{
+    Answer(Path("missing.dat"));
+    form->BtnDataLoad->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("ファイル %1 は開けません").arg(Path("missing.dat")));
+
+    Answer(Path("no/such/folder/stage.dat"));
+    form->BtnDataSave->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], QStringLiteral("ファイル %1 を作成できません").arg(Path("no/such/folder/stage.dat")));
+}
+
+TEST_F(EditorTest, CancelledDialogsChangeNothing)
+{
+    Answer(std::nullopt);
+    form->BtnDataSave->click();
+    Answer(std::nullopt);
+    form->BtnDataLoad->click();
+    EXPECT_EQ(dialogsShown.size(), 2u);
+    EXPECT_EQ(dialogsShown[0], &form->DlgDataSave);
+    EXPECT_EQ(dialogsShown[1], &form->DlgDataLoad);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EditorTest, SaveThenLoadRestoresTheStage)
+{
+    MapBack[3][5] = 17;
+    MapFore[31][27] = 400;
+    MapHit[0][27] = 4;
+    const TChipLayer back = MapBack, fore = MapFore;
+    const THitLayer hit = MapHit;
+    Answer(Path("round.dat"));
+    form->BtnDataSave->click();
+    MapBack.Fill(0);
+    Answer(Path("round.dat"));
+    form->BtnDataLoad->click();
+    EXPECT_EQ(MapBack, back);
+    EXPECT_EQ(MapFore, fore);
+    EXPECT_EQ(MapHit, hit);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A fresh main window for each test, with the message boxes and file dialogs answered by the
+// test instead of a user.
+#include "editor/Dialogs.h"
+#include "editor/Form.h"
+#include "editor/Messages.h"
+#include "stage/Stage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetModule();
+        MessageHook = [this](const QString& text) { messages.push_back(text); };
+        TFileDialog::ScriptedAnswer = [this](const TFileDialog& dialog) -> std::optional<QString> {
+            dialogsShown.push_back(&dialog);
+            if (answers.empty())
+                return std::nullopt;
+            const std::optional<QString> answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        QDir::setCurrent(dir.path());   // no HitChip.bmp unless a test puts one there
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Form1 = nullptr;
+        MessageHook = nullptr;
+        TFileDialog::ScriptedAnswer = nullptr;
+        ResetModule();
+    }
+
+    // The next dialog answers with this file name (nothing: cancelled).
+    void Answer(std::optional<QString> fileName) { answers.push_back(std::move(fileName)); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QByteArray ReadFile(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+    std::vector<QString> messages;
+    std::deque<std::optional<QString>> answers;
+    std::vector<const TFileDialog*> dialogsShown;
+};
