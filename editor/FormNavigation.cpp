@@ -1,15 +1,113 @@
 // Moving the view, what it shows, and the keyboard.
 #include "editor/Form.h"
+#include "editor/Keys.h"
 #include "stage/Stage.h"
 
-void TForm1::BtnUpClick() {}
-void TForm1::BtnLeftClick() {}
-void TForm1::BtnRightClick() {}
-void TForm1::BtnDownClick() {}
-void TForm1::CheckBackClick() {}
-void TForm1::CheckForeClick() {}
-void TForm1::CheckHitClick() {}
-void TForm1::CheckGridClick() {}
-void TForm1::CheckSpGridClick() {}
-void TForm1::RadioEditClick() {}
-void TForm1::FormKeyDown(uint16_t&, TShiftState) {}
+// The view moves one screen at a time and may stand one screen before the stage's first screen,
+// so either end shows half of it empty.
+
+void TForm1::BtnLeftClick()
+{
+    if (ViewPosX < 0)
+        return;
+    --ViewPosX;
+    MapDraw();
+    MiniMapDraw();
+}
+
+void TForm1::BtnRightClick()
+{
+    if (ViewPosX >= StageWidth / ScreenWidth - 1)
+        return;
+    ++ViewPosX;
+    MapDraw();
+    MiniMapDraw();
+}
+
+void TForm1::BtnUpClick()
+{
+    if (ViewPosY < 0)
+        return;
+    --ViewPosY;
+    MapDraw();
+    MiniMapDraw();
+}
+
+void TForm1::BtnDownClick()
+{
+    if (ViewPosY >= StageHeight / ScreenHeight - 1)
+        return;
+    ++ViewPosY;
+    MapDraw();
+    MiniMapDraw();
+}
+
+// The view reads the boxes itself.
+void TForm1::CheckBackClick() { MapDraw(); }
+void TForm1::CheckForeClick() { MapDraw(); }
+void TForm1::CheckHitClick() { MapDraw(); }
+void TForm1::CheckGridClick() { MapDraw(); }
+void TForm1::CheckSpGridClick() { MapDraw(); }
+
+void TForm1::RadioEditClick()
+{
+    // The layer being edited is made visible; a box that changes redraws through its own handler.
+    switch (RadioEdit->ItemIndex()) {
+    case LayerBack: CheckBack->SetChecked(true); break;
+    case LayerFore: CheckFore->SetChecked(true); break;
+    case LayerHit: CheckHit->SetChecked(true); break;
+    }
+    MapDraw();
+}
+
+void TForm1::FormKeyDown(uint16_t& Key, TShiftState Shift)
+{
+    // F1 to F5 toggle the boxes whatever the modifiers; the box's handler redraws.
+    TCheckBox* toggled = nullptr;
+    switch (Key) {
+    case VK_F1: toggled = CheckBack; break;
+    case VK_F2: toggled = CheckFore; break;
+    case VK_F3: toggled = CheckHit; break;
+    case VK_F4: toggled = CheckGrid; break;
+    case VK_F5: toggled = CheckSpGrid; break;
+    }
+    if (toggled) {
+        toggled->SetChecked(!toggled->Checked());
+        return;
+    }
+
+    // Ctrl with a keypad arrow digit moves the view as its button does.
+    if (Shift.Ctrl) {
+        switch (Key) {
+        case VK_NUMPAD4: BtnLeftClick(); break;
+        case VK_NUMPAD6: BtnRightClick(); break;
+        case VK_NUMPAD8: BtnUpClick(); break;
+        case VK_NUMPAD2: BtnDownClick(); break;
+        }
+        return;
+    }
+
+    // Without Ctrl the keypad moves the current chip within the sheet; every key that comes
+    // this far redraws the palette.
+    const int32_t column = CurMapChip % 16, row = CurMapChip / 16;
+    const int32_t sheetRows = MapChipBmp ? MapChipBmp->Height() / CellSize : 0;
+    switch (Key) {
+    case VK_NUMPAD4:
+        if (column > 0)
+            CurMapChip -= 1;
+        break;
+    case VK_NUMPAD6:
+        if (column < 15)
+            CurMapChip += 1;
+        break;
+    case VK_NUMPAD8:
+        if (row > 0)
+            CurMapChip -= 16;
+        break;
+    case VK_NUMPAD2:
+        if (row < sheetRows - 1)
+            CurMapChip += 16;
+        break;
+    }
+    MapChipLine();
+}

@@ -1,10 +1,118 @@
 // The map chip and hit chip palettes, and loading a chip sheet.
 #include "editor/Form.h"
+#include "editor/Messages.h"
 #include "stage/Stage.h"
 
-void TForm1::BtnMapChipLoadClick() {}
-void TForm1::ImgMapChipMouseDown(TMouseButton, TShiftState, int, int) {}
-void TForm1::ImgMapChipMouseMove(TShiftState, int, int) {}
-void TForm1::ImgHitChipMouseDown(TMouseButton, TShiftState, int, int) {}
-void TForm1::MapChipLine() {}
-void TForm1::HitChipLine() {}
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int SheetWidth = 256;
+constexpr int SheetMaxHeight = 2048;
+
+// The frame around the current choice: 0x6666FF in the platform's 0x00BBGGRR order.
+constexpr QRgb FrameColour = qRgb(255, 102, 102);
+
+// A one-pixel border along the inside of (left, top, right, bottom), right and bottom exclusive,
+// clipped to the surface. Far-off chip numbers give rectangles beyond any surface: wide
+// arithmetic, then clipped.
+void FrameRect(QImage& surface, int64_t left, int64_t top, int64_t right, int64_t bottom, QRgb colour)
+{
+    const auto clampX = [&](int64_t v) { return int(std::clamp<int64_t>(v, -1, surface.width() + 1)); };
+    const auto clampY = [&](int64_t v) { return int(std::clamp<int64_t>(v, -1, surface.height() + 1)); };
+    const int l = clampX(left), t = clampY(top), r = clampX(right), b = clampY(bottom);
+    if (l >= r || t >= b)
+        return;
+    QPainter painter(&surface);
+    painter.fillRect(QRect(QPoint(l, t), QPoint(r - 1, t)), QColor(colour));
+    painter.fillRect(QRect(QPoint(l, b - 1), QPoint(r - 1, b - 1)), QColor(colour));
+    painter.fillRect(QRect(QPoint(l, t), QPoint(l, b - 1)), QColor(colour));
+    painter.fillRect(QRect(QPoint(r - 1, t), QPoint(r - 1, b - 1)), QColor(colour));
+}
+
+// The two rings of the frame around the 16 x 16 square at (x, y): its edge pixels and the ring
+// inside them, so the inner 12 x 12 pixels stay visible.
+void FrameSquare(QImage& surface, int64_t x, int64_t y)
+{
+    FrameRect(surface, x, y, x + CellSize, y + CellSize, FrameColour);
+    FrameRect(surface, x + 1, y + 1, x + CellSize - 1, y + CellSize - 1, FrameColour);
+}
+
+void DrawPicture(QImage& surface, const TBitmap& picture)
+{
+    if (!picture.Empty())
+        QPainter(&surface).drawImage(0, 0, picture.ToImage());
+}
+
+} // namespace
+
+void TForm1::BtnMapChipLoadClick()
+{
+    if (!DlgMapChip.Execute())
+        return;
+    // A file the reader rejects raises its error here, before anything changes: the sheet in
+    // use stays.
+    auto sheet = std::make_unique<TBitmap>();
+    sheet->LoadFromFile(DlgMapChip.FileName);
+
+    if (sheet->Width() != SheetWidth) {
+        ShowMessage(QStringLiteral("マップチップ画像の横サイズは256固定です"));
+        MapChipBmp = std::make_unique<TBitmap>();
+        return;
+    }
+    if (sheet->Height() > SheetMaxHeight) {
+        ShowMessage(QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています"));
+        MapChipBmp = std::make_unique<TBitmap>();
+        return;
+    }
+    MapChipBmp = std::move(sheet);
+    // The palette scrolls exactly over the sheet; the new picture covers the old frame.
+    ImgMapChip->SetHeight(MapChipBmp->Height());
+    DrawPicture(ImgMapChip->Canvas(), *MapChipBmp);
+    ImgMapChip->update();
+}
+
+void TForm1::ImgMapChipMouseDown(TMouseButton, TShiftState, int X, int Y)
+{
+    CurMapChip = X / CellSize + (Y / CellSize) * 16;
+    MapChipLine();
+}
+
+void TForm1::ImgMapChipMouseMove(TShiftState, int X, int Y)
+{
+    // While a button is held the pointer may leave the palette: negative numbers show as their
+    // 32-bit two's complement.
+    const int32_t n = (Y / CellSize) * 16 + X / CellSize;
+    LblChipNum->SetCaption(u'$' + QString::number(uint32_t(n), 16).toUpper().rightJustified(3, u'0'));
+}
+
+void TForm1::ImgHitChipMouseDown(TMouseButton, TShiftState, int X, int)
+{
+    if (X < 0 || X >= ImgHitChip->width())
+        return;
+    CurHitChip = std::clamp(X / CellSize, 0, 15);
+    HitChipLine();
+}
+
+void TForm1::MapChipLine()
+{
+    QImage& surface = ImgMapChip->Canvas();
+    surface.fill(Qt::white);
+    if (MapChipBmp)
+        DrawPicture(surface, *MapChipBmp);
+    FrameSquare(surface, int64_t(CurMapChip % 16) * CellSize, int64_t(CurMapChip / 16) * CellSize);
+    ImgMapChip->update();
+}
+
+void TForm1::HitChipLine()
+{
+    if (!HitChipBmp)
+        return;
+    // No white fill first: where the hit chips do not reach, earlier frames stay.
+    QImage& surface = ImgHitChip->Canvas();
+    DrawPicture(surface, *HitChipBmp);
+    // The hit chips stand in one row, whatever the value.
+    FrameSquare(surface, int64_t(CurHitChip) * CellSize, 0);
+    ImgHitChip->update();
+}

@@ -1,9 +1,70 @@
 // Changing the stage size, and inserting or removing a row or column of screens.
 #include "editor/Form.h"
+#include "editor/Messages.h"
+#include "platform/Errors.h"
 #include "stage/Stage.h"
+#include "stage/StageEdit.h"
 
-void TForm1::BtnChangeSizeClick() {}
-void TForm1::BtnAddUpClick() {}
-void TForm1::BtnAddLeftClick() {}
-void TForm1::BtnDelUpClick() {}
-void TForm1::BtnDelLeftClick() {}
+namespace {
+
+const QString StageTooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
+
+} // namespace
+
+void TForm1::BtnChangeSizeClick()
+{
+    // Both texts are converted before anything changes; the width's text is named first.
+    const int32_t across = StrToInt(EditStageWidth->Text());
+    const int32_t down = StrToInt(EditStageHeight->Text());
+    const std::optional<TStageSize> size = StageSizeOfScreens(across, down);
+    if (!size) {
+        ShowMessage(StageTooLarge);
+        return;
+    }
+    ChangeStageSize(size->Width, size->Height);
+    // The edit boxes keep what the user typed, even when it was raised to two screens.
+    LblStageSize->SetCaption(QStringLiteral("%1 x %2").arg(StageWidth).arg(StageHeight));
+    MapDraw();
+    MiniMapDraw();
+}
+
+void TForm1::BtnAddUpClick()
+{
+    if (!InsertScreenRowAbove()) {
+        ShowMessage(StageTooLarge);
+        return;
+    }
+    ShowStageSize();
+    MapDraw();
+    MiniMapDraw();
+}
+
+void TForm1::BtnAddLeftClick()
+{
+    if (!InsertScreenColumnLeft()) {
+        ShowMessage(StageTooLarge);
+        return;
+    }
+    ShowStageSize();
+    MapDraw();
+    MiniMapDraw();
+}
+
+// With less than one screen left to remove, a removal does nothing.
+void TForm1::BtnDelUpClick()
+{
+    if (!RemoveScreenRowTop())
+        return;
+    ShowStageSize();
+    MapDraw();
+    MiniMapDraw();
+}
+
+void TForm1::BtnDelLeftClick()
+{
+    if (!RemoveScreenColumnLeft())
+        return;
+    ShowStageSize();
+    MapDraw();
+    MiniMapDraw();
+}

@@ -10,14 +10,16 @@ void RenderLayoutPicture(TBitmap& picture)
     const TBitmap& sheet = MapChipBmp ? *MapChipBmp : noSheet;
     TBitmap result;
     result.AssignPaletteFilled(sheet, StageWidth, StageHeight, BackdropIndex);
+    // Cells do not overlap, so a cell's foreground drawn right after its background gives the
+    // same picture as the whole background layer first, while the cell is still in the cache:
+    // the stage-sized picture is gone through once instead of twice.
     for (int32_t r = 0; r < MapBack.Rows(); ++r)
-        for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t c = 0; c < MapBack.Columns(); ++c) {
             if (const uint16_t n = MapBack[c][r]; n != ChipNone)
                 BitBlt(&result, c * CellSize, r * CellSize, CellSize, CellSize, &sheet, ChipOrigin(n).X, ChipOrigin(n).Y);
-    for (int32_t r = 0; r < MapFore.Rows(); ++r)
-        for (int32_t c = 0; c < MapFore.Columns(); ++c)
             if (const uint16_t n = MapFore[c][r]; n != ChipNone)
                 DrawChipTrans(&result, c * CellSize, r * CellSize, CellSize, CellSize, &sheet, ChipOrigin(n).X,
                               ChipOrigin(n).Y);
+        }
     picture = std::move(result);
 }

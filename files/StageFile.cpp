@@ -51,10 +51,14 @@ int64_t StageFileLength(int32_t width, int32_t height)
 bool SaveStageData(TMemoryStream& stream)
 {
     const int64_t length = StageFileLength(StageWidth, StageHeight);
-    // A stage too large for the format's 32-bit length would write a file that no load accepts.
-    if (length < 12 + 5 * CellCount(StageWidth, StageHeight))
+    // A stage too large for the format's 32-bit length, or of negative size, would write a file
+    // that no load accepts.
+    if (StageWidth < 0 || StageHeight < 0 || length < 12 + 5 * CellCount(StageWidth, StageHeight))
         return false;
     const uint16_t chipCount = MapChipBmp ? SheetChipCount(*MapChipBmp) : 0;
+    // From empty, so that the bytes past the hit block of an odd-sized stage are zero whatever
+    // the buffer held before.
+    stream.SetSize(0);
     stream.SetSize(length);
     stream.Position = 0;
     stream.WriteInt32(StageFileId);

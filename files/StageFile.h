@@ -26,7 +26,7 @@ int64_t StageFileLength(int32_t width, int32_t height);
 // Writes the stage into a buffer of exactly StageFileLength bytes. Chip numbers off MapChipBmp
 // become 0xFFFF and hit values above 15 become 15, in the buffer and in the layers.
 // Returns false, writing nothing and changing nothing, for a stage whose length the 32-bit
-// arithmetic of the format cannot hold.
+// arithmetic of the format cannot hold, or whose width or height is negative.
 bool SaveStageData(TMemoryStream& stream);
 
 // Checks the whole buffer, then replaces the stage with it. A rejected buffer changes nothing.

@@ -102,7 +102,8 @@ void TBitmap::SetSize(int width, int height)
         return;
     std::vector<uint8_t> resized(size_t(width) * size_t(height), 0);
     const int keepW = std::min(width, width_);
-    const int keepH = std::min(height, height_);
+    // No rows to keep when either width is 0 (memcpy must not see the empty picture's null rows).
+    const int keepH = keepW > 0 ? std::min(height, height_) : 0;
     for (int r = 0; r < keepH; ++r)
         std::memcpy(resized.data() + size_t(r) * size_t(width), ScanLine(r), size_t(keepW));
     pixels_ = std::move(resized);
@@ -188,13 +189,19 @@ void TBitmap::LoadFromImage(const QImage& image, const QString& fileName)
 bool TBitmap::WriteBmp(QIODevice& out) const
 {
     // Row by row, bottom row first, so that a stage-sized picture needs no second copy in memory.
+    // Rows that need no padding (every width that is a multiple of 4) go out straight from the
+    // picture.
     const QByteArray header = BmpHeader(width_, height_, palette_);
     bool ok = out.write(header) == header.size();
     const size_t rowSize = BmpRowSize(width_);
-    std::vector<char> row(rowSize, 0);
+    std::vector<char> padded(rowSize == size_t(width_) ? 0 : rowSize, 0);
     for (int r = height_ - 1; ok && r >= 0; --r) {
-        std::memcpy(row.data(), ScanLine(r), size_t(width_));
-        ok = out.write(row.data(), qint64(rowSize)) == qint64(rowSize);
+        const char* row = reinterpret_cast<const char*>(ScanLine(r));
+        if (!padded.empty()) {
+            std::memcpy(padded.data(), row, size_t(width_));
+            row = padded.data();
+        }
+        ok = out.write(row, qint64(rowSize)) == qint64(rowSize);
     }
     return ok;
 }
@@ -211,7 +218,8 @@ QByteArray TBitmap::ToBmp() const
 void TBitmap::SaveToFile(const QString& fileName) const
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the rows are large, and a buffer would only copy them once more.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileCreateError(fileName);
     if (!WriteBmp(file) || !file.commit())
         throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName, file.errorString()));

@@ -12,7 +12,11 @@ void TMemoryStream::SetSize(qint64 size)
 {
     if (size < 0 || size > std::numeric_limits<qsizetype>::max() / 2)
         throw std::bad_alloc();
+    const qsizetype before = data_.size();
     data_.resize(qsizetype(size));
+    // QByteArray leaves grown bytes uninitialised; a buffer that is saved must not carry stray memory.
+    if (size > before)
+        std::memset(data_.data() + before, 0, size_t(size - before));
     if (Position > size)
         Position = size;
 }

@@ -8,7 +8,7 @@
 class TMemoryStream {
 public:
     qint64 Size() const { return data_.size(); }
-    void SetSize(qint64 size);   // throws std::bad_alloc when memory runs out
+    void SetSize(qint64 size);   // new bytes are zero; throws std::bad_alloc when memory runs out
     qint64 Position = 0;
 
     void Write(const void* bytes, qint64 count);

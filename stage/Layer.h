@@ -38,7 +38,9 @@ public:
         result.cells_.assign(size_t(count), Cell(0));
         const int32_t keepColumns = std::min(result.columns_, columns_);
         const int32_t keepRows = std::min(result.rows_, rows_);
-        for (int32_t c = 0; c < keepColumns; ++c)
+        // No rows to keep means no copy: a layer without rows has no cells, and memcpy must not
+        // see its null block.
+        for (int32_t c = 0; keepRows > 0 && c < keepColumns; ++c)
             std::memcpy(result[c], (*this)[c], size_t(keepRows) * sizeof(Cell));
         return result;
     }

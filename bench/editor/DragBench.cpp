@@ -1,0 +1,98 @@
+// A pen stroke across the stage view: the press and every move onto a new cell store the cell
+// and rebuild and repaint the whole view. A move must cost well under a display frame (16 ms).
+#include "editor/Form.h"
+#include "stage/Stage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A stage with every layer full, a sheet of 2048 chips and every layer shown with the grid.
+void FillStage(TForm1& form)
+{
+    MapChipBmp = std::make_unique<TBitmap>(256, 2048);
+    for (int y = 0; y < 2048; ++y)
+        for (int x = 0; x < 256; ++x)
+            MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256);
+    HitChipBmp = std::make_unique<TBitmap>(256, 16);
+    for (int c = 0; c < MapBack.Columns(); ++c)
+        for (int r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = uint16_t((c * 31 + r) % 2048);
+            MapFore[c][r] = uint16_t((c + r * 17) % 2048);
+            MapHit[c][r] = uint8_t((c + r) % 15);
+        }
+    for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
+        box->SetChecked(true);
+    form.RadioEdit->SetItemIndex(LayerFore);
+}
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int64_t count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void Send(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+constexpr int Moves = 200;
+
+void BM_PenDragAcrossCells(benchmark::State& state)
+{
+    ResetModule();
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    QCoreApplication::processEvents();
+    FillStage(form);
+    PaintCounter repaints(form.ImgBack);
+
+    // The press and 200 moves, each onto a cell of its own, row by row through the view.
+    std::vector<QPoint> stroke;
+    for (int i = 0; i <= Moves; ++i)
+        stroke.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
+
+    // Two chips the stage does not hold, in turn: every cell of the stroke differs from the pen.
+    int32_t pen = 2046;
+    for (auto _ : state) {
+        CurMapChip = pen = pen == 2046 ? 2047 : 2046;
+        Send(form.ImgBack, QEvent::MouseButtonPress, stroke[0], Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= Moves; ++i)
+            Send(form.ImgBack, QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
+        Send(form.ImgBack, QEvent::MouseButtonRelease, stroke[Moves], Qt::LeftButton, Qt::NoButton);
+    }
+    if (MapFore[8][6] != pen)
+        state.SkipWithError("the stroke did not paint");
+
+    // Time per stored-and-redrawn cell, and the repaints each stroke caused (the press and every
+    // move: 201).
+    state.counters["per_move"] =
+        benchmark::Counter(Moves + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
+    Form1 = nullptr;
+}
+BENCHMARK(BM_PenDragAcrossCells)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,114 @@
+// Writes the first inputs of the fuzz targets, one folder each: the data file of the start-up
+// stage (4492 bytes), a version-3 file of the same stage size (2696 bytes), stages of odd sizes,
+// and small chip pictures in the kinds of BMP the editor writes. The sample assets and the outside
+// BMP suite are added beside them by scripts/fuzz.sh.
+#include "files/StageFile.h"
+#include "platform/Bitmap.h"
+#include "stage/Stage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// The data file of a stage of the given size whose cells are filled by fill(column, row).
+QByteArray DataFile(int32_t width, int32_t height, const std::function<void(int32_t, int32_t)>& fill)
+{
+    ResetModule();
+    InitStartupStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 448);
+    ResizeStage(width, height);
+    for (int32_t r = 0; r < MapBack.Rows(); ++r)
+        for (int32_t c = 0; c < MapBack.Columns(); ++c)
+            fill(c, r);
+    TMemoryStream stream;
+    if (!SaveStageData(stream))
+        std::exit(1);
+    return stream.Bytes();
+}
+
+// A version-3 file: width, height, background chips, hit values.
+QByteArray V3File(int32_t width, int32_t height, uint16_t (*chip)(int), uint8_t (*hit)(int))
+{
+    TMemoryStream stream;
+    stream.WriteInt32(width);
+    stream.WriteInt32(height);
+    const int cells = (width / 16) * (height / 16);
+    for (int i = 0; i < cells; ++i)
+        stream.WriteUInt16(chip(i));
+    for (int i = 0; i < cells; ++i)
+        stream.WriteUInt8(hit(i));
+    return stream.Bytes();
+}
+
+TBitmap Sheet(int width, int height)
+{
+    TBitmap sheet(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            sheet.ScanLine(y)[x] = (x + y) % 9 == 0 ? 255 : uint8_t(x / 16 + y / 16 * 16);
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SEED_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    for (const char* target : {"stage_file", "import_v3", "chip_sheet"})
+        out.mkpath(QString::fromLatin1(target));
+
+    const QByteArray startup = DataFile(512, 448, [](int32_t, int32_t) {});
+    const QByteArray v3 = V3File(512, 448, [](int i) { return uint16_t(i % 5 == 0 ? 0xFFFF : i); },
+                                 [](int i) { return uint8_t(i % 17); });
+    if (startup.size() != 4492 || v3.size() != 2696)
+        return 1;
+    for (const char* target : {"stage_file", "import_v3"}) {
+        Write(out.filePath(QStringLiteral("%1/startup-4492.dat").arg(target)), startup);
+        Write(out.filePath(QStringLiteral("%1/v3-2696.dat").arg(target)), v3);
+    }
+    Write(out.filePath("stage_file/screen-with-chips.dat"), DataFile(256, 224, [](int32_t c, int32_t r) {
+              MapBack[c][r] = uint16_t(r * 16 + c);
+              MapFore[c][r] = (c + r) % 3 ? ChipNone : uint16_t(447 - c);
+              MapHit[c][r] = uint8_t((c + r) % 16);
+          }));
+    Write(out.filePath("stage_file/odd-size.dat"), DataFile(40, 40, [](int32_t c, int32_t r) {
+              MapBack[c][r] = uint16_t(c + r);
+          }));
+    Write(out.filePath("import_v3/odd-size.dat"),
+          V3File(40, 24, [](int i) { return uint16_t(3000 + i); }, [](int i) { return uint8_t(20 + i); }));
+
+    Write(out.filePath("chip_sheet/sheet-256x40.bmp"), Sheet(256, 40).ToBmp());
+    Write(out.filePath("chip_sheet/sheet-256x64.bmp"), Sheet(256, 64).ToBmp());
+    Write(out.filePath("chip_sheet/hits-256x16.bmp"), Sheet(256, 16).ToBmp());
+    Write(out.filePath("chip_sheet/narrow-100x20.bmp"), Sheet(100, 20).ToBmp());
+    QImage mono(256, 32, QImage::Format_Mono);
+    mono.fill(0);
+    for (int x = 0; x < 256; x += 3)
+        mono.setPixel(x, x % 32, 1);
+    QByteArray monoFile;
+    {
+        QBuffer buffer(&monoFile);
+        buffer.open(QIODevice::WriteOnly);
+        mono.save(&buffer, "BMP");
+    }
+    Write(out.filePath("chip_sheet/mono-256x32.bmp"), monoFile);
+    return 0;
+}

@@ -1,0 +1,106 @@
+#include "Reference.h"
+
+#include "render/DrawChip.h"
+#include "stage/Stage.h"
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// What one cell shows; absent parts draw nothing.
+struct TCell {
+    std::optional<uint16_t> back, fore;
+    std::optional<uint8_t> hit;
+    bool hatch = false;
+};
+
+// Pixel (x, y) of the square of chip n, or nothing when it lies outside the picture.
+std::optional<uint8_t> ChipPixel(const TBitmap* picture, int n, int x, int y)
+{
+    if (!picture)
+        return std::nullopt;
+    const int64_t px = int64_t(n % 16) * 16 + x, py = int64_t(n / 16) * 16 + y;
+    if (px >= picture->Width() || py >= picture->Height())
+        return std::nullopt;
+    return picture->ScanLine(int(py))[px];
+}
+
+// The 16 x 16 pixels of a cell at (x, y) of the picture, over what is already there.
+void DrawCell(TBitmap& picture, int x, int y, const TCell& cell, const TBitmap* sheet, const TBitmap* hits)
+{
+    for (int cy = 0; cy < 16; ++cy)
+        for (int cx = 0; cx < 16; ++cx) {
+            uint8_t& pixel = picture.ScanLine(y + cy)[x + cx];
+            if (cell.back)
+                if (const auto p = ChipPixel(sheet, *cell.back, cx, cy))
+                    pixel = *p;
+            if (cell.fore) {
+                if (const auto p = ChipPixel(sheet, *cell.fore, cx, cy); p && *p != TransparentIndex)
+                    pixel = *p;
+            } else if (cell.hatch && (x + cx + y + cy) % 2 == 0) {
+                pixel = HatchIndex;
+            }
+            if (cell.hit)
+                if (const auto p = ChipPixel(hits, *cell.hit, cx, cy); p && *p != TransparentIndex)
+                    pixel = *p;
+        }
+}
+
+template <typename Value>
+std::optional<Value> Unless(Value value, Value none)
+{
+    return value == none ? std::nullopt : std::optional<Value>(value);
+}
+
+} // namespace
+
+TBitmap ReferenceLayout()
+{
+    const TBitmap noSheet;
+    const TBitmap* sheet = MapChipBmp ? MapChipBmp.get() : &noSheet;
+    TBitmap picture(StageWidth, StageHeight);
+    picture.SetPalette(sheet->Palette());
+    picture.Fill(BackdropIndex);
+    for (int r = 0; r < MapBack.Rows(); ++r)
+        for (int c = 0; c < MapBack.Columns(); ++c)
+            DrawCell(picture, c * 16, r * 16, {Unless(MapBack[c][r], ChipNone), Unless(MapFore[c][r], ChipNone), {}},
+                     sheet, nullptr);
+    return picture;
+}
+
+TBitmap ReferenceView(const TViewOptions& options)
+{
+    TBitmap view(ViewWidth, ViewHeight);
+    view.SetPalette(MapChipBmp->Palette());
+    view.Fill(BackdropIndex);
+    const bool hatch = options.hatchFore && options.editLayer == LayerFore;
+    for (int i = 0; i < ViewHeight / 16; ++i)
+        for (int j = 0; j < ViewWidth / 16; ++j) {
+            const int64_t column = int64_t(ViewPosX) * ScreenColumns + j, row = int64_t(ViewPosY) * ScreenRows + i;
+            if (!MapBack.Contains(column, row))
+                continue;
+            const int c = int(column), r = int(row);
+            TCell cell;
+            if (options.showBack)
+                cell.back = Unless(MapBack[c][r], ChipNone);
+            if (options.showFore) {
+                cell.fore = Unless(MapFore[c][r], ChipNone);
+                cell.hatch = hatch;
+            }
+            if (options.showHit)
+                cell.hit = Unless(MapHit[c][r], HitNone);
+            DrawCell(view, j * 16, i * 16, cell, MapChipBmp.get(), HitChipBmp.get());
+        }
+    return view;
+}
+
+bool SamePicture(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Palette() != b.Palette())
+        return false;
+    for (int y = 0; a.Width() > 0 && y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width())) != 0)
+            return false;
+    return true;
+}

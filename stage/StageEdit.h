@@ -1,0 +1,32 @@
+#pragma once
+// Changing the size of the stage, and inserting or removing a row or column of screens.
+// Every operation is all or nothing: the three new layers are built beside the old ones and
+// swapped in only once all of them exist, so running out of memory (std::bad_alloc) leaves the
+// size, the layers and the editor state exactly as they were.
+#include <cstdint>
+#include <optional>
+
+struct TStageSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    friend bool operator==(const TStageSize&, const TStageSize&) = default;
+};
+
+// The size in pixels of a stage of the given number of screens across and down, never less than
+// two screens each way. Nothing when a side in pixels leaves the 32-bit range.
+std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down);
+
+// Sets the stage to width x height pixels, keeping the cells at the top left and emptying the
+// new ones, and moves the view and the mouse position back to 0.
+void ChangeStageSize(int32_t width, int32_t height);
+
+// Insert one row (column) of empty screens above (left of) the stage, moving every cell down
+// (right) by a screen. False, changing nothing, when the stage cannot grow further in that
+// direction within the 32-bit range.
+bool InsertScreenRowAbove();
+bool InsertScreenColumnLeft();
+
+// Remove the top row (left column) of screens, moving the remaining cells up (left). False,
+// changing nothing, when less than one screen is left in that direction.
+bool RemoveScreenRowTop();
+bool RemoveScreenColumnLeft();

@@ -1,0 +1,211 @@
+// Saves that fail part way must leave the file that was there exactly as it was, and no stray
+// temporary file beside it: a folder that cannot be written, a name that is a folder, a disk that
+// fills up, a file size limit and no file descriptors left.
+#include "platform/Bitmap.h"
+#include "platform/Errors.h"
+#include "platform/MemoryStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The two writers of the editor: the data file's buffer and the layout picture.
+struct TWriter {
+    const char* what;
+    std::function<void(const QString&)> save;   // a file of about `bytes` bytes
+};
+
+std::vector<TWriter> Writers(int bytes)
+{
+    return {
+        {"data file", [bytes](const QString& path) {
+             TMemoryStream stream;
+             stream.SetBytes(QByteArray(bytes, '\x5a'));
+             stream.SaveToFile(path);
+         }},
+        {"layout picture", [bytes](const QString& path) {
+             TBitmap picture(256, bytes / 256);
+             picture.Fill(7);
+             picture.SaveToFile(path);
+         }},
+    };
+}
+
+QByteArray Old(int bytes)
+{
+    QByteArray old(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        old[i] = char(i * 31 + 7);
+    return old;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Runs a program quietly; true when it ran and succeeded.
+bool RunQuietly(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// What a folder holds.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The save throws the platform's error naming the file, the old file keeps every byte, and the
+// folder holds nothing else.
+void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path, const QByteArray& old)
+{
+    SCOPED_TRACE(writer.what);
+    try {
+        writer.save(path);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const EPlatformError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(Entries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
+}
+
+// The child's part of a save under a resource limit. The child checks the old file itself (a
+// death test may run in a fresh copy of the test with a folder of its own) and exits 0 when the
+// save failed with the platform's error and left the folder as it was.
+[[noreturn]] void SaveUnderLimitAndExit(int resource, rlim_t limit, const TWriter& writer, const QString& path,
+                                        const QByteArray& old)
+{
+    std::signal(SIGXFSZ, SIG_IGN);   // a write past the size limit fails instead of killing
+    {
+        // Without the limit the same save succeeds, and fails on a folder's name. Both also let the
+        // sanitizer build learn the types involved while it can still open the pipe that checking
+        // an unknown type needs.
+        QTemporaryDir control;
+        writer.save(control.filePath(QStringLiteral("control")));
+        try {
+            writer.save(control.path());
+            _exit(5);
+        } catch (const EPlatformError&) {
+        }
+    }
+    rlimit before{};
+    getrlimit(resource, &before);
+    rlimit lowered = before;
+    lowered.rlim_cur = limit;
+    if (setrlimit(resource, &lowered) != 0)
+        _exit(2);
+    try {
+        writer.save(path);
+        std::fputs("the save did not fail\n", stderr);
+        _exit(1);
+    } catch (const EPlatformError&) {
+    }
+    setrlimit(resource, &before);   // to read the file back
+    if (ReadFile(path) != old) {
+        std::fputs("the old file was damaged\n", stderr);
+        _exit(3);
+    }
+    if (Entries(QFileInfo(path).path()) != QStringList{QFileInfo(path).fileName()}) {
+        std::fputs("a stray file was left beside it\n", stderr);
+        _exit(4);
+    }
+    _exit(0);
+}
+
+class SaveFailure : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    QString Path() const { return dir.filePath(QStringLiteral("stage.dat")); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
+{
+    const QString folder = dir.filePath(QStringLiteral("stage.dat"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    WriteFile(folder + QStringLiteral("/inside"), "kept");
+    for (const TWriter& writer : Writers(4096)) {
+        SCOPED_TRACE(writer.what);
+        EXPECT_THROW(writer.save(folder), EPlatformError);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(ReadFile(folder + QStringLiteral("/inside")), "kept");
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("stage.dat")});
+    }
+}
+
+TEST_F(SaveFailure, ReadOnlyFolder)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    const QByteArray old = Old(4492);
+    WriteFile(Path(), old);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    for (const TWriter& writer : Writers(4096))
+        ExpectFailedSaveKeepsTheOldFile(writer, Path(), old);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A disk with room for the new file or for the old one, not for both: the old file must not be
+// given up before the new one is whole.
+TEST_F(SaveFailure, FullDisk)
+{
+    const QString mountPoint = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(mountPoint));
+    if (!RunQuietly(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}))
+        GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs the superuser and a sandbox that allows it";
+    const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
+        &mountPoint, [](const QString* point) { RunQuietly(QStringLiteral("umount"), {*point}); });
+    const QString path = mountPoint + QStringLiteral("/stage.dat");
+    const QByteArray old = Old(40 * 1024);
+    WriteFile(path, old);
+    for (const TWriter& writer : Writers(36 * 1024))
+        ExpectFailedSaveKeepsTheOldFile(writer, path, old);
+}
+
+TEST_F(SaveFailure, FileSizeLimit)
+{
+    const QByteArray old = Old(4492);
+    WriteFile(Path(), old);
+    for (const TWriter& writer : Writers(64 * 1024)) {
+        SCOPED_TRACE(writer.what);
+        EXPECT_EXIT(SaveUnderLimitAndExit(RLIMIT_FSIZE, 8192, writer, Path(), old), testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(SaveFailure, NoFileDescriptorLeft)
+{
+    const QByteArray old = Old(4492);
+    WriteFile(Path(), old);
+    for (const TWriter& writer : Writers(4096)) {
+        SCOPED_TRACE(writer.what);
+        // A limit at the lowest free descriptor: every one below it is taken, so none is left.
+        EXPECT_EXIT(SaveUnderLimitAndExit(RLIMIT_NOFILE, rlim_t(dup(0)), writer, Path(), old),
+                    testing::ExitedWithCode(0), "");
+    }
+}

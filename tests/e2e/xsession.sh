@@ -1,0 +1,57 @@
+# Helpers for the end-to-end tests: the real ruzev4 in a real X server (Xvfb), driven with
+# xdotool as a user would. Source this file; call start_editor first.
+
+# start_editor EXE WORKDIR: starts the editor in WORKDIR and sets WID to its window.
+start_editor() {
+  local exe=$1 workdir=$2
+  (cd "$workdir" && exec "$exe") &
+  EDITOR_PID=$!
+  WID=""
+  for _ in $(seq 1 100); do
+    WID=$(xdotool search --name '^ruzev４$' 2>/dev/null | head -n 1 || true)
+    [ -n "$WID" ] && break
+    sleep 0.1
+  done
+  [ -n "$WID" ] || { echo "the editor's window did not appear"; return 1; }
+  sleep 0.5
+}
+
+# click_at X Y [BUTTON]: clicks at a point of the window's client area.
+click_at() {
+  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.1 click "${3:-1}"
+  sleep 0.3
+}
+
+# answer_file_dialog PATH: types PATH into the file dialog that is open and accepts it.
+answer_file_dialog() {
+  local dialog=""
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || { echo "no file dialog opened"; return 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  sleep 0.5
+}
+
+# close_editor CLOSE_WINDOW_TOOL: closes the window as its close button does and waits for the
+# program to end. Sets EDITOR_STATUS to its exit status.
+close_editor() {
+  "$1" "$WID"
+  local status=0
+  for _ in $(seq 1 50); do
+    kill -0 "$EDITOR_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$EDITOR_PID" 2>/dev/null; then
+    kill "$EDITOR_PID"; wait "$EDITOR_PID" || true
+    EDITOR_STATUS=124
+    return
+  fi
+  wait "$EDITOR_PID" || status=$?
+  EDITOR_STATUS=$status
+}

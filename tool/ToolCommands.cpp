@@ -1,0 +1,149 @@
+#include "tool/ToolCommands.h"
+
+#include "files/LayoutPicture.h"
+#include "files/StageFile.h"
+#include "platform/MemoryStream.h"
+#include "stage/Stage.h"
+#include "tool/Tmx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<TBitmap> LoadPicture(const QString& file)
+{
+    auto picture = std::make_unique<TBitmap>();
+    picture->LoadFromFile(file);
+    return picture;
+}
+
+// Replaces the stage with the data file, loaded as "データ入力" loads it while the sheet is
+// MapChipBmp: chips off the sheet are dropped on the way in.
+void LoadStage(const QString& file, std::unique_ptr<TBitmap> sheet)
+{
+    TMemoryStream stream;
+    stream.LoadFromFile(file);
+    MapChipBmp = std::move(sheet);
+    if (const TLoadResult result = LoadStageData(stream); result != TLoadResult::Ok)
+        throw TToolError(file + ": " + StageFileMessage(result));
+}
+
+// A blank sheet of 256 x 65535 pixels: its chip count is 65535, so a load through it keeps
+// every chip number (0xFFFF being the empty cell anyway).
+std::unique_ptr<TBitmap> SheetHoldingEveryChip() { return std::make_unique<TBitmap>(256, 65535); }
+
+template <typename Cell>
+int64_t CellsInUse(const TLayer<Cell>& layer, Cell empty)
+{
+    int64_t count = 0;
+    for (int32_t x = 0; x < layer.Columns(); ++x)
+        count += std::count_if(layer[x], layer[x] + layer.Rows(), [&](Cell v) { return v != empty; });
+    return count;
+}
+
+int64_t CellsThatDiffer(const TChipLayer& a, const TChipLayer& b)
+{
+    int64_t count = 0;
+    for (int32_t x = 0; x < a.Columns(); ++x)
+        for (int32_t y = 0; y < a.Rows(); ++y)
+            count += a[x][y] != b[x][y];
+    return count;
+}
+
+int HighestChip()
+{
+    int highest = -1;
+    for (const TChipLayer* layer : {&MapBack, &MapFore})
+        for (int32_t x = 0; x < layer->Columns(); ++x)
+            for (int32_t y = 0; y < layer->Rows(); ++y)
+                if ((*layer)[x][y] != ChipNone)
+                    highest = std::max<int>(highest, (*layer)[x][y]);
+    return highest;
+}
+
+} // namespace
+
+void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& out)
+{
+    std::unique_ptr<TBitmap> sheet = sheetFile.isEmpty() ? nullptr : LoadPicture(sheetFile);
+    LoadStage(stageFile, SheetHoldingEveryChip());
+    const int64_t cells = int64_t(MapBack.Columns()) * MapBack.Rows();
+    out << stageFile << ": stage data file, identifier " << StageFileId << ", " << QFileInfo(stageFile).size()
+        << " bytes\n";
+    out << "size: " << StageWidth << " x " << StageHeight << " pixels, " << StageWidth / ScreenWidth << " x "
+        << StageHeight / ScreenHeight << " screens, " << MapBack.Columns() << " x " << MapBack.Rows() << " cells\n";
+    out << "background: " << CellsInUse(MapBack, ChipNone) << " of " << cells << " cells in use\n";
+    out << "foreground: " << CellsInUse(MapFore, ChipNone) << " of " << cells << " cells in use\n";
+    out << "hit: " << CellsInUse(MapHit, HitNone) << " of " << cells << " cells in use\n";
+    const int highest = HighestChip();
+    out << "highest chip: " << (highest < 0 ? QStringLiteral("none") : QString::number(highest)) << "\n";
+    if (!sheet)
+        return;
+
+    // What the next save with this sheet drops: save, and count the cells the save emptied.
+    const TChipLayer back = MapBack, fore = MapFore;
+    const uint16_t chipCount = SheetChipCount(*sheet);
+    MapChipBmp = std::move(sheet);
+    TMemoryStream scratch;
+    if (!SaveStageData(scratch))
+        throw TToolError(stageFile + ": the stage is too large to be saved again");
+    out << "sheet " << sheetFile << ": " << chipCount << " chips; " << CellsThatDiffer(back, MapBack) + CellsThatDiffer(fore, MapFore)
+        << " cells hold chips off it (the next save drops them)\n";
+}
+
+void RunRender(const QString& stageFile, const QString& sheetFile, const QString& outFile)
+{
+    LoadStage(stageFile, LoadPicture(sheetFile));
+    TBitmap picture;
+    RenderLayoutPicture(picture);
+    picture.SaveToFile(outFile);
+}
+
+void RunConvertV3(const QString& oldFile, const QString& newFile, const QString& sheetFile)
+{
+    MapChipBmp = LoadPicture(sheetFile);
+    TMemoryStream in;
+    in.LoadFromFile(oldFile);
+    if (const TLoadResult result = ImportV3Data(in); result != TLoadResult::Ok)
+        throw TToolError(oldFile + ": " + ImportV3Message(result));
+    TMemoryStream out;
+    if (!SaveStageData(out))
+        throw TToolError(oldFile + ": the stage is too large for a data file");
+    out.SaveToFile(newFile);
+}
+
+void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
+                  const QString& hitChipsFile, QTextStream& warn)
+{
+    LoadStage(stageFile, LoadPicture(sheetFile));
+    const QFileInfo tmx(tmxFile);
+    const QDir tmxDir = tmx.absoluteDir();
+
+    // The hit chips as the editor shows them: their indices in the sheet's colours.
+    std::unique_ptr<TBitmap> hitChips = hitChipsFile.isEmpty() ? nullptr : LoadPicture(hitChipsFile);
+    const QString hitCopy = tmxDir.filePath(tmx.completeBaseName() + "-hit.bmp");
+    if (hitChips)
+        hitChips->SetPalette(MapChipBmp->Palette());
+
+    const TTmxMap map = BuildTmx({*MapChipBmp, tmxDir.relativeFilePath(QFileInfo(sheetFile).absoluteFilePath()),
+                                  hitChips.get(), QFileInfo(hitCopy).fileName()});
+    TMemoryStream document;
+    document.SetBytes(map.document);
+
+    const bool hitCopyExisted = QFileInfo::exists(hitCopy);
+    if (hitChips)
+        hitChips->SaveToFile(hitCopy);
+    try {
+        document.SaveToFile(tmxFile);
+    } catch (...) {
+        if (hitChips && !hitCopyExisted)
+            QFile::remove(hitCopy);   // no half export left behind
+        throw;
+    }
+    if (map.cellsWithoutTile > 0)
+        warn << "ruzev4-tool: warning: " << map.cellsWithoutTile << " cells hold chips that are not a whole 16 x 16 tile of "
+             << (hitChips ? sheetFile + " or " + hitChipsFile : sheetFile) << "; they are written as empty\n";
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The commands of ruzev4-tool. Each reads its files through the editor's own loaders and writes
+// through the all-or-nothing savers, so that a failure leaves no file behind; a failure is
+// thrown as TToolError (or as the platform's EPlatformError) with the text for standard error.
+#include <QString>
+#include <QTextStream>
+#include <stdexcept>
+
+class TToolError : public std::runtime_error {
+public:
+    explicit TToolError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Identifier, size, counts of the cells in use and the highest chip; with a sheet, how many
+// chips the next save with that sheet would drop.
+void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& out);
+
+// The layout picture, as "見取り図出力" writes it for this stage loaded with this sheet.
+void RunRender(const QString& stageFile, const QString& sheetFile, const QString& outFile);
+
+// A version-3 file to the current format, as "旧データ入力" then "データ出力" write it.
+void RunConvertV3(const QString& oldFile, const QString& newFile, const QString& sheetFile);
+
+// The stage as a Tiled map; warnings (cells without a whole tile) go to warn.
+void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
+                  const QString& hitChipsFile, QTextStream& warn);

@@ -1,0 +1,391 @@
+// ruzev4-tool run as a process, against the same work done in-process through the core, and its
+// Tiled maps drawn by Tiled's own renderer.
+#include "files/LayoutPicture.h"
+#include "files/StageFile.h"
+#include "platform/Bitmap.h"
+#include "platform/MemoryStream.h"
+#include "stage/Stage.h"
+#include "tests/core/Fixtures.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+TRun RunProgram(const QString& program, const QStringList& arguments, bool offscreen = false)
+{
+    QProcess process;
+    if (offscreen) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+    }
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << program.toStdString() << " did not run to its end: " << process.errorString().toStdString();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TRun Tool(const QStringList& arguments) { return RunProgram(RUZEV4_TOOL, arguments); }
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Le32(int32_t v)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((uint32_t(v) >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// A sheet of 64 chips whose palette gives every entry its own colour, so that colours tell
+// indices apart and no entry shares the transparent entry's colour.
+std::unique_ptr<TBitmap> DistinctColourSheet(int height = 64)
+{
+    auto sheet = MakeTestSheet(height);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.append(qRgb(i, 255 - i, (i * 7) & 255));
+    sheet->SetPalette(palette);
+    return sheet;
+}
+
+// A stage of 3 x 2 screens with both layers and the hits filled in a pattern; chips from 64 up
+// lie off the 64-chip sheet. Written as a data file through the core.
+QByteArray PatternStageFile()
+{
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 2048);
+    ResizeStage(768, 448);
+    for (int c = 0; c < MapBack.Columns(); ++c)
+        for (int r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = (c + r) % 9 == 0 ? ChipNone : uint16_t((c * 7 + r * 3) % 70);
+            MapFore[c][r] = (c * r) % 3 == 0 ? uint16_t((c + r * 5) % 66) : ChipNone;
+            MapHit[c][r] = uint8_t((c + 2 * r) % 16);
+        }
+    TMemoryStream stream;
+    EXPECT_TRUE(SaveStageData(stream));
+    return stream.Bytes();
+}
+
+// Hit chips of 256 x 16: value v is filled with index 100 + v in its left half and 255 (left
+// out) in its right half; their own palette is all black, which the editor never shows.
+TBitmap HitChips()
+{
+    TBitmap hit(256, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 256; ++x)
+            hit.ScanLine(y)[x] = x % 16 < 8 ? uint8_t(100 + x / 16) : 255;
+    hit.SetPalette(QList<QRgb>(256, qRgb(0, 0, 0)));
+    return hit;
+}
+
+// What "見取り図出力" writes for this stage file and sheet, done in this process.
+QByteArray InProcessLayoutPicture(const QString& stageFile, const QString& sheetFile)
+{
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>();
+    MapChipBmp->LoadFromFile(sheetFile);
+    TMemoryStream stream;
+    stream.LoadFromFile(stageFile);
+    EXPECT_EQ(LoadStageData(stream), TLoadResult::Ok);
+    TBitmap picture;
+    RenderLayoutPicture(picture);
+    return picture.ToBmp();
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        stage = Path("stage.dat");
+        sheet = Path("sheet.bmp");
+        WriteAll(stage, PatternStageFile());
+        DistinctColourSheet()->SaveToFile(sheet);
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QString stage, sheet;
+};
+
+} // namespace
+
+TEST_F(ToolTest, RenderWritesWhatTheEditorWrites)
+{
+    // The generated sample stage when the build has made it, else the pattern stage.
+    const QString sampleStage = RUZEV4_BINARY_DIR "/SampleStage.dat", sampleSheet = RUZEV4_BINARY_DIR "/SampleChips.bmp";
+    const bool sample = QFileInfo::exists(sampleStage) && QFileInfo::exists(sampleSheet);
+    const QString stageFile = sample ? sampleStage : stage, sheetFile = sample ? sampleSheet : sheet;
+    SCOPED_TRACE(stageFile.toStdString());
+
+    const TRun run = Tool({"render", stageFile, sheetFile, Path("out.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    const QByteArray written = ReadAll(Path("out.bmp"));
+    EXPECT_GT(written.size(), 1078);
+    EXPECT_TRUE(written == InProcessLayoutPicture(stageFile, sheetFile));
+}
+
+TEST_F(ToolTest, ConvertV3WritesWhatImportThenSaveWrite)
+{
+    constexpr int N = 32 * 28;
+    QByteArray old = Le32(512) + Le32(448) + QByteArray(2 * N, char(0xFF)) + QByteArray(N, char(15));
+    for (int i = 0; i < 40; ++i) {   // chips 0 to 117 and a few off any sheet, hit values up to 26
+        const uint16_t chip = i % 10 == 9 ? uint16_t(3000 + i) : uint16_t(i * 3);
+        old[8 + 2 * (i * 17)] = char(chip & 0xff);
+        old[8 + 2 * (i * 17) + 1] = char(chip >> 8);
+        old[8 + 2 * N + i * 13] = char(i % 27);
+    }
+    WriteAll(Path("old.dat"), old);
+
+    const TRun run = Tool({"convert-v3", Path("old.dat"), Path("new.dat"), "--sheet", sheet});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>();
+    MapChipBmp->LoadFromFile(sheet);
+    TMemoryStream in, out;
+    in.SetBytes(old);
+    ASSERT_EQ(ImportV3Data(in), TLoadResult::Ok);
+    ASSERT_TRUE(SaveStageData(out));
+    const QByteArray converted = ReadAll(Path("new.dat"));
+    EXPECT_EQ(converted.size(), 4492);
+    EXPECT_TRUE(converted == out.Bytes());
+}
+
+TEST_F(ToolTest, InfoTellsSizeCellsAndChipsOffASheet)
+{
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 448);
+    TMemoryStream startup;
+    ASSERT_TRUE(SaveStageData(startup));
+    WriteAll(Path("startup.dat"), startup.Bytes());
+
+    TRun run = Tool({"info", Path("startup.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* line : {"identifier 4000, 4492 bytes", "size: 512 x 448 pixels, 2 x 2 screens, 32 x 28 cells",
+                             "background: 0 of 896 cells in use", "foreground: 0 of 896 cells in use",
+                             "hit: 0 of 896 cells in use", "highest chip: none"})
+        EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
+
+    // Chips far beyond any sheet are counted as they are in the file; the 448-chip sheet would
+    // lose the three from 448 up.
+    QByteArray file = startup.Bytes();
+    const int fore = 12 + 2 * 896;
+    const std::pair<int, int> chips[] = {{12, 447}, {14, 448}, {fore + 100, 2047}, {fore + 102, 60000}};
+    for (const auto& [offset, chip] : chips) {
+        file[offset] = char(chip & 0xff);
+        file[offset + 1] = char(chip >> 8);
+    }
+    file[12 + 4 * 896 + 5] = 3;
+    WriteAll(Path("chips.dat"), file);
+    std::make_unique<TBitmap>(256, 448)->SaveToFile(Path("448.bmp"));
+    run = Tool({"info", Path("chips.dat"), "--sheet", Path("448.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* line : {"background: 2 of 896", "foreground: 2 of 896", "hit: 1 of 896", "highest chip: 60000",
+                             "448 chips; 3 cells hold chips off it"})
+        EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
+
+    // A bad file: the editor's message on standard error.
+    struct Case { QByteArray bytes; const char* message; };
+    for (const Case& c : {Case{startup.Bytes().chopped(1), "サイズがずれています。"},
+                          Case{QByteArray::fromHex("00000fa0") + startup.Bytes().mid(4), "ＩＤ認識エラー"}}) {
+        WriteAll(Path("bad.dat"), c.bytes);
+        run = Tool({"info", Path("bad.dat")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(ToolTest, UsageErrorsExitWithTwoAndWriteNothing)
+{
+    const QString out = Path("out.file");
+    const QList<QStringList> cases = {
+        {},
+        {"frobnicate", stage},
+        {"render", stage, sheet},
+        {"render", stage, sheet, out, Path("extra")},
+        {"render", "--bogus", stage, sheet, out},
+        {"convert-v3", stage, out},                      // --sheet is required
+        {"convert-v3", stage, out, "--sheet"},           // and needs a value
+        {"export-tmx", stage, sheet, out, "--sheet", sheet},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const TRun run = Tool(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith("ruzev4-tool: ")) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"render", "--help"}}) {
+        const TRun run = Tool(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.startsWith("Usage: ")) << run.out.toStdString();
+    }
+    EXPECT_TRUE(Tool({"render", "--help"}).out.contains("STAGE.dat SHEET.bmp OUT.bmp"));
+}
+
+TEST_F(ToolTest, BadInputExitsWithOneAndLeavesTheOutputAlone)
+{
+    WriteAll(Path("short.dat"), ReadAll(stage).chopped(1));
+    WriteAll(Path("kept.bmp"), "the old content");
+    struct Case { QStringList arguments; const char* message; QStringList outputs; };
+    const Case cases[] = {
+        {{"render", Path("short.dat"), sheet, Path("kept.bmp")}, "サイズがずれています。", {}},   // checked below
+        {{"render", stage, Path("missing.bmp"), Path("out.bmp")}, "は開けません", {Path("out.bmp")}},
+        {{"render", stage, sheet, Path("no/such/folder/out.bmp")}, "", {Path("no")}},
+        {{"convert-v3", stage, Path("new.dat"), "--sheet", sheet}, "データのサイズがずれています。ver3データではありません。",
+         {Path("new.dat")}},
+        {{"export-tmx", Path("short.dat"), sheet, Path("map.tmx"), "--hit-chips", sheet}, "サイズがずれています。",
+         {Path("map.tmx"), Path("map-hit.bmp")}},
+        {{"export-tmx", stage, sheet, Path("map.tmx"), "--hit-chips", Path("missing.bmp")}, "は開けません",
+         {Path("map.tmx"), Path("map-hit.bmp")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const TRun run = Tool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("ruzev4-tool: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        for (const QString& output : c.outputs) {
+            EXPECT_FALSE(QFileInfo::exists(output)) << output.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadAll(Path("kept.bmp")), "the old content");
+}
+
+TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
+{
+    // The map in a folder of its own, so that its picture paths must be relative to it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("maps"));
+    const QString map = Path("maps/stage.tmx");
+    HitChips().SaveToFile(Path("HitChip.bmp"));
+    TRun run = Tool({"export-tmx", stage, sheet, map, "--hit-chips", Path("HitChip.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(Tool({"render", stage, sheet, Path("layout.bmp")}).exitCode, 0);
+
+    // Tiled's renderer leaves the map's background transparent: put it on the map's own
+    // background colour, as Tiled shows it, then compare RGB pixels.
+    run = RunProgram("tmxrasterizer", {"--no-smoothing", map, Path("tiled.png")}, true);
+    ASSERT_EQ(run.exitCode, 0) << "tmxrasterizer (package tiled, see scripts/install-deps.sh): " << run.err.toStdString();
+    const QString document = QString::fromUtf8(ReadAll(map));
+    const QString background = QRegularExpression(R"re(backgroundcolor="(#[0-9a-f]{6})")re").match(document).captured(1);
+    EXPECT_EQ(background, QColor(DistinctColourSheet()->Palette()[15]).name());
+    const TRun tiled = RunProgram("convert", {Path("tiled.png"), "-background", background, "-flatten", "-alpha", "off",
+                                              "-depth", "8", "-compress", "none", "ppm:-"});
+    const TRun layout = RunProgram("convert", {Path("layout.bmp"), "-alpha", "off", "-depth", "8", "-compress", "none", "ppm:-"});
+    ASSERT_EQ(tiled.exitCode, 0) << tiled.err.toStdString();
+    ASSERT_EQ(layout.exitCode, 0) << layout.err.toStdString();
+    EXPECT_TRUE(layout.out.startsWith("P3\n768 448\n"));
+    EXPECT_TRUE(tiled.out == layout.out) << "Tiled's picture differs from the layout picture";
+
+    // The tile ids: chip + first id of the layer's tileset, 0 for an empty cell; the hit layer
+    // over the copy of the hit chips in the sheet's colours.
+    FreshStage();
+    MapChipBmp = DistinctColourSheet();
+    TMemoryStream stream;
+    stream.SetBytes(ReadAll(stage));
+    ASSERT_EQ(LoadStageData(stream), TLoadResult::Ok);
+    QXmlStreamReader xml(document);
+    QList<int> firstGids;
+    QStringList layers;
+    int dataBlocks = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"tileset")
+            firstGids << xml.attributes().value("firstgid").toInt();
+        if (xml.name() == u"image") {
+            EXPECT_EQ(xml.attributes().value("source").toString().toStdString(),
+                      firstGids.size() == 3 ? "stage-hit.bmp" : "../sheet.bmp");
+        }
+        if (xml.name() == u"layer")
+            layers << xml.attributes().value("name").toString();
+        if (xml.name() == u"data") {
+            const QStringList ids = xml.readElementText().simplified().remove(' ').split(',');
+            ASSERT_EQ(ids.size(), 48 * 28);
+            const int layer = int(layers.size()) - 1;
+            ++dataBlocks;
+            for (int i = 0; i < ids.size(); ++i) {
+                const int c = i % 48, r = i / 48, id = ids[i].toInt();
+                const int value = layer == 0 ? MapBack[c][r] : layer == 1 ? MapFore[c][r] : MapHit[c][r];
+                const int empty = layer == 2 ? HitNone : ChipNone;
+                ASSERT_EQ(id, value == empty ? 0 : value + firstGids[layer]) << layers.last().toStdString() << " " << i;
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(dataBlocks, 3);
+    EXPECT_EQ(firstGids, (QList<int>{1, 65, 129}));
+    EXPECT_EQ(layers, (QStringList{"background", "foreground", "hit"}));
+    EXPECT_TRUE(document.contains(R"(name="hit" width="48" height="28" visible="0")"));
+
+    TBitmap hitCopy;
+    hitCopy.LoadFromFile(Path("maps/stage-hit.bmp"));
+    TBitmap expected = HitChips();
+    expected.SetPalette(MapChipBmp->Palette());
+    EXPECT_TRUE(hitCopy.ToBmp() == expected.ToBmp());
+}
+
+TEST_F(ToolTest, ExportTmxCountsChipsWithoutAWholeTile)
+{
+    // A sheet of 40 rows: chips 32 to 39 lie in its part row, on the sheet but not whole tiles.
+    DistinctColourSheet(40)->SaveToFile(sheet);
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 448);
+    MapBack[0][0] = 35;
+    MapFore[1][0] = 31;
+    MapFore[2][0] = 39;
+    TMemoryStream stream;
+    ASSERT_TRUE(SaveStageData(stream));
+    WriteAll(stage, stream.Bytes());
+
+    const TRun run = Tool({"export-tmx", stage, sheet, Path("map.tmx")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("warning: 2 cells")) << run.err.toStdString();
+    const QString document = QString::fromUtf8(ReadAll(Path("map.tmx")));
+    EXPECT_TRUE(document.contains("tilecount=\"32\""));
+    EXPECT_TRUE(document.contains("<data encoding=\"csv\">\n0,0,0,")) << "background";
+    EXPECT_TRUE(document.contains("<data encoding=\"csv\">\n0,64,0,")) << "foreground: chip 31 is tile 32 + 31 + 1";
+    EXPECT_FALSE(document.contains("name=\"hit\""));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,139 @@
+// ruzev4-tool: the stage files of the editor on the command line.
+// Exit codes: 0 done, 1 bad input (or a file that cannot be read or written), 2 usage error.
+#include "platform/Errors.h"
+#include "stage/Stage.h"
+#include "tool/ToolCommands.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <functional>
+#include <new>
+
+namespace {
+
+constexpr int ExitBadInput = 1;
+constexpr int ExitUsage = 2;
+
+struct TCommand {
+    QString name;
+    QString description;
+    QList<QPair<QString, QString>> arguments;   // positional arguments and what they are, all required
+    QList<QCommandLineOption> options;
+    QString requiredOption;
+    std::function<void(const QStringList& args, const QCommandLineParser& parser)> run;
+};
+
+void PrintError(const QString& text)
+{
+    std::fputs((QCoreApplication::applicationName() + ": " + text + '\n').toUtf8().constData(), stderr);
+}
+
+[[noreturn]] void UsageError(const QString& text)
+{
+    PrintError(text);
+    std::exit(ExitUsage);
+}
+
+QList<TCommand> Commands()
+{
+    const QCommandLineOption sheet("sheet", "The map chip sheet.", "SHEET.bmp");
+    const QCommandLineOption hitChips("hit-chips", "The hit chips (HitChip.bmp); adds the layer \"hit\".",
+                                      "HITCHIP.bmp");
+    return {
+        {"info",
+         "Checks a stage data file and tells its size, the cells in use and the highest chip; with --sheet, how many "
+         "chips lie off that sheet (the next save with it drops them).",
+         {{"STAGE.dat", "The stage data file."}}, {sheet}, {},
+         [=](const QStringList& a, const QCommandLineParser& p) {
+             QTextStream out(stdout);
+             RunInfo(a[0], p.value(sheet), out);
+         }},
+        {"render", "Writes the layout picture of a stage with a chip sheet, as the editor's \"見取り図出力\" does.",
+         {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet."},
+          {"OUT.bmp", "The picture to write."}},
+         {}, {},
+         [](const QStringList& a, const QCommandLineParser&) { RunRender(a[0], a[1], a[2]); }},
+        {"convert-v3",
+         "Converts a version-3 data file to the current format, as \"旧データ入力\" then \"データ出力\" with the sheet "
+         "do.",
+         {{"OLD.dat", "The version-3 file."}, {"NEW.dat", "The data file to write."}}, {sheet}, "sheet",
+         [=](const QStringList& a, const QCommandLineParser& p) { RunConvertV3(a[0], a[1], p.value(sheet)); }},
+        {"export-tmx",
+         "Writes the stage as a Tiled map (TMX) over the chip sheet; with --hit-chips also a hidden layer \"hit\" "
+         "and, beside the map, OUT-hit.bmp: the hit chips in the sheet's colours.",
+         {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet, the tileset picture."},
+          {"OUT.tmx", "The map to write."}},
+         {hitChips}, {},
+         [=](const QStringList& a, const QCommandLineParser& p) {
+             QTextStream warn(stderr);
+             RunExportTmx(a[0], a[1], a[2], p.value(hitChips), warn);
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("ruzev4-tool");
+    const QStringList arguments = QCoreApplication::arguments();
+    const QList<TCommand> commands = Commands();
+
+    // First pass: which command. Its options and arguments are checked in the second.
+    QCommandLineParser parser;
+    QStringList overview;
+    for (const TCommand& command : commands)
+        overview << "  " + command.name.leftJustified(12) + command.description;
+    parser.setApplicationDescription("The stage files of ruzev4 on the command line.\n\nCommands:\n" + overview.join('\n') +
+                                     "\n\nSee 'ruzev4-tool <command> --help' for the arguments of each.");
+    parser.addPositionalArgument("command", "info, render, convert-v3 or export-tmx.", "<command> [<args>]");
+    const QCommandLineOption help = parser.addHelpOption();
+    const bool parsed = parser.parse(arguments);
+    const QString name = parser.positionalArguments().value(0);
+    if (name.isEmpty()) {
+        if (!parsed)
+            UsageError(parser.errorText());
+        if (parser.isSet(help))
+            parser.showHelp(0);
+        UsageError("Missing command; see --help.");
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(), [&](const TCommand& c) { return c.name == name; });
+    if (command == commands.end())
+        UsageError(QStringLiteral("Unknown command '%1'.").arg(name));
+
+    // Second pass: the command's own options and arguments.
+    parser.setApplicationDescription(command->description);
+    parser.clearPositionalArguments();
+    parser.addPositionalArgument(command->name, "The command.", command->name);
+    for (const auto& [argument, meaning] : command->arguments)
+        parser.addPositionalArgument(argument, meaning);
+    parser.addOptions(command->options);
+    if (!parser.parse(arguments))
+        UsageError(parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    const QStringList given = parser.positionalArguments().mid(1);
+    if (given.size() < command->arguments.size())
+        UsageError(QStringLiteral("Missing argument %1.").arg(command->arguments[given.size()].first));
+    if (given.size() > command->arguments.size())
+        UsageError(QStringLiteral("Unexpected argument '%1'.").arg(given[command->arguments.size()]));
+    if (!command->requiredOption.isEmpty() && !parser.isSet(command->requiredOption))
+        UsageError(QStringLiteral("Missing option '--%1'.").arg(command->requiredOption));
+
+    InitStartupStage();
+    try {
+        command->run(given, parser);
+    } catch (const TToolError& e) {
+        PrintError(e.Message());
+        return ExitBadInput;
+    } catch (const EPlatformError& e) {
+        PrintError(e.Message());
+        return ExitBadInput;
+    } catch (const std::bad_alloc&) {
+        PrintError("Not enough memory.");
+        return ExitBadInput;
+    }
+    return 0;
+}
