@@ -25,7 +25,7 @@ click_at() {
 # answer_file_dialog PATH: types PATH into the file dialog that is open and accepts it.
 answer_file_dialog() {
   local dialog=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     dialog=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
     [ -n "$dialog" ] && break
     sleep 0.1
