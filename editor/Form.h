@@ -4,6 +4,7 @@
 // variables of stage/Stage.h.
 #include "editor/Controls.h"
 #include "editor/Dialogs.h"
+#include "files/StageFile.h"
 
 #include <QWidget>
 
@@ -135,6 +136,9 @@ private:
     void SetTabOrder();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
     void ShowStageSize();
+    // Reads the file chosen in DlgDataLoad with one of the two stage readers; on success shows
+    // the new size and redraws, else shows the reader's message.
+    void LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult));
     // The selection tool's part of a press on the stage view, at a cell on the stage.
     void SelectionMouseDown(TMouseButton Button, int column, int row);
 

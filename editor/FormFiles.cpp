@@ -20,27 +20,22 @@ void TForm1::BtnDataSaveClick()
 
 void TForm1::BtnDataLoadClick()
 {
-    if (!DlgDataLoad.Execute())
-        return;
-    TMemoryStream stream;
-    stream.LoadFromFile(DlgDataLoad.FileName);
-    if (const TLoadResult result = LoadStageData(stream); result != TLoadResult::Ok) {
-        ShowMessage(StageFileMessage(result));
-        return;
-    }
-    ShowStageSize();
-    MapDraw();
-    MiniMapDraw();
+    LoadStageWith(LoadStageData, StageFileMessage);
 }
 
 void TForm1::BtnOldDataLoadClick()
+{
+    LoadStageWith(ImportV3Data, ImportV3Message);
+}
+
+void TForm1::LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult))
 {
     if (!DlgDataLoad.Execute())
         return;
     TMemoryStream stream;
     stream.LoadFromFile(DlgDataLoad.FileName);
-    if (const TLoadResult result = ImportV3Data(stream); result != TLoadResult::Ok) {
-        ShowMessage(ImportV3Message(result));
+    if (const TLoadResult result = read(stream); result != TLoadResult::Ok) {
+        ShowMessage(message(result));
         return;
     }
     ShowStageSize();

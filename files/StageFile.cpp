@@ -16,9 +16,19 @@ uint16_t DropOffSheet(uint16_t chip, uint16_t chipCount)
 // Cells of a stage, counted without overflow.
 int64_t CellCount(int32_t width, int32_t height) { return int64_t(ColumnsOf(width)) * RowsOf(height); }
 
+// A size whose pixel count the format's 32-bit length arithmetic holds. Beyond it the length
+// wraps around, and a damaged file of 12 bytes could describe a stage without cells two billion
+// pixels tall, whose mini map alone takes seconds on every redraw.
+bool PixelsFitTheFormat(int32_t width, int32_t height)
+{
+    return width >= 0 && height >= 0 && int64_t(width) * height <= INT32_MAX;
+}
+
 template <typename Cell, typename Each>
 void ForEachCellRowByRow(TLayer<Cell>& layer, Each each)
 {
+    if (layer.Columns() == 0)
+        return;   // millions of empty rows are no work
     for (int32_t y = 0; y < layer.Rows(); ++y)
         for (int32_t x = 0; x < layer.Columns(); ++x)
             each(layer[x][y]);
@@ -53,7 +63,7 @@ bool SaveStageData(TMemoryStream& stream)
     const int64_t length = StageFileLength(StageWidth, StageHeight);
     // A stage too large for the format's 32-bit length, or of negative size, would write a file
     // that no load accepts.
-    if (StageWidth < 0 || StageHeight < 0 || length < 12 + 5 * CellCount(StageWidth, StageHeight))
+    if (!PixelsFitTheFormat(StageWidth, StageHeight) || length < 12 + 5 * CellCount(StageWidth, StageHeight))
         return false;
     const uint16_t chipCount = MapChipBmp ? SheetChipCount(*MapChipBmp) : 0;
     // From empty, so that the bytes past the hit block of an odd-sized stage are zero whatever
@@ -84,7 +94,7 @@ TLoadResult LoadStageData(TMemoryStream& stream)
     const int32_t width = stream.ReadInt32(), height = stream.ReadInt32();
     // Beyond the length of the format, a file must really hold every cell of its size: negative
     // sizes, and sizes whose 32-bit length wraps around, are refused the same way.
-    if (stream.Size() < 12 || stream.Size() != StageFileLength(width, height) || width < 0 || height < 0 ||
+    if (stream.Size() < 12 || stream.Size() != StageFileLength(width, height) || !PixelsFitTheFormat(width, height) ||
         stream.Size() < 12 + 5 * CellCount(width, height))
         return TLoadResult::SizeError;
     if (!MapChipBmp)

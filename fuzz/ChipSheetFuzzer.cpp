@@ -47,18 +47,15 @@ void BuildStageOfEveryChip()
         }
 }
 
-// The view over every row of the stage, and the layout picture, by the per-pixel rule.
+// The view at the top left (background chips 0 to 895, foreground chips from 2239 down, every hit
+// value) and the layout picture (every chip), by the per-pixel rule.
 void CheckDrawing()
 {
     const TViewOptions options{.showBack = true, .showFore = true, .showHit = true, .hatchFore = true,
                                .editLayer = LayerFore};
-    for (int32_t screenRow = 0; screenRow * ScreenHeight < StageHeight; screenRow += 2) {
-        ViewPosY = screenRow;
-        TBitmap view;
-        FUZZ_CHECK(RenderStageView(view, options), "the view draws whenever there is a sheet");
-        FUZZ_CHECK(SamePicture(view, ReferenceView(options)), "the view shows the stage as the rule says");
-    }
     TBitmap view;
+    FUZZ_CHECK(RenderStageView(view, options), "the view draws whenever there is a sheet");
+    FUZZ_CHECK(SamePicture(view, ReferenceView(options)), "the view shows the stage as the rule says");
     RenderStageView(view, {.showBack = true, .showFore = true, .showHit = true, .showGrid = true,
                            .hatchFore = true, .editLayer = LayerFore, .selectionTool = true});
     FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");

@@ -3,6 +3,7 @@
 #include "render/DrawChip.h"
 #include "stage/Stage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -15,36 +16,43 @@ struct TCell {
     bool hatch = false;
 };
 
-// Pixel (x, y) of the square of chip n, or nothing when it lies outside the picture.
-std::optional<uint8_t> ChipPixel(const TBitmap* picture, int n, int x, int y)
+// Row cy of the square of chip n: its pixels from the square's left edge and how many of its 16
+// lie inside the picture (none when the row lies outside).
+struct TChipRow {
+    const uint8_t* pixels = nullptr;
+    int inside = 0;
+};
+
+TChipRow ChipRow(const TBitmap* picture, std::optional<int> n, int cy)
 {
-    if (!picture)
-        return std::nullopt;
-    const int64_t px = int64_t(n % 16) * 16 + x, py = int64_t(n / 16) * 16 + y;
-    if (px >= picture->Width() || py >= picture->Height())
-        return std::nullopt;
-    return picture->ScanLine(int(py))[px];
+    if (!picture || !n)
+        return {};
+    const int64_t x = int64_t(*n % 16) * 16, y = int64_t(*n / 16) * 16 + cy;
+    if (x >= picture->Width() || y >= picture->Height())
+        return {};
+    return {picture->ScanLine(int(y)) + x, int(std::min<int64_t>(16, picture->Width() - x))};
 }
 
 // The 16 x 16 pixels of a cell at (x, y) of the picture, over what is already there.
 void DrawCell(TBitmap& picture, int x, int y, const TCell& cell, const TBitmap* sheet, const TBitmap* hits)
 {
-    for (int cy = 0; cy < 16; ++cy)
+    for (int cy = 0; cy < 16; ++cy) {
+        const TChipRow back = ChipRow(sheet, cell.back, cy), fore = ChipRow(sheet, cell.fore, cy),
+                       hit = ChipRow(hits, cell.hit, cy);
+        uint8_t* row = picture.ScanLine(y + cy) + x;
         for (int cx = 0; cx < 16; ++cx) {
-            uint8_t& pixel = picture.ScanLine(y + cy)[x + cx];
-            if (cell.back)
-                if (const auto p = ChipPixel(sheet, *cell.back, cx, cy))
-                    pixel = *p;
+            if (cx < back.inside)
+                row[cx] = back.pixels[cx];
             if (cell.fore) {
-                if (const auto p = ChipPixel(sheet, *cell.fore, cx, cy); p && *p != TransparentIndex)
-                    pixel = *p;
+                if (cx < fore.inside && fore.pixels[cx] != TransparentIndex)
+                    row[cx] = fore.pixels[cx];
             } else if (cell.hatch && (x + cx + y + cy) % 2 == 0) {
-                pixel = HatchIndex;
+                row[cx] = HatchIndex;
             }
-            if (cell.hit)
-                if (const auto p = ChipPixel(hits, *cell.hit, cx, cy); p && *p != TransparentIndex)
-                    pixel = *p;
+            if (cx < hit.inside && hit.pixels[cx] != TransparentIndex)
+                row[cx] = hit.pixels[cx];
         }
+    }
 }
 
 template <typename Value>

@@ -9,8 +9,8 @@
 
 namespace {
 
-// What the format's own length check decides, and whether the size is one the editor makes
-// (then the file must be taken when its length is right).
+// What the format's own length check decides, and whether the size is one the format's 32-bit
+// arithmetic holds (a file of the right length is taken exactly then).
 struct TExpected {
     bool idOk, lengthOk, ordinary;
 };
@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(result == TLoadResult::SizeError, "a file of the wrong length gives the size error");
     else if (expected.ordinary)
         FUZZ_CHECK(result == TLoadResult::Ok, "a well-formed file of an ordinary size loads");
+    else
+        FUZZ_CHECK(result == TLoadResult::SizeError, "a size beyond the format's 32-bit pixel count is refused");
     if (result != TLoadResult::Ok) {
         FUZZ_CHECK(result == TLoadResult::IdError || result == TLoadResult::SizeError, "only the two messages");
         FUZZ_CHECK(TStageSnapshot() == before, "a rejected file changes nothing");

@@ -160,6 +160,9 @@ TEST(StageEdit, InsertionBeyondThe32BitRangeChangesNothing)
 
 TEST(StageEdit, SizeChangeThatCannotBeAllocatedChangesNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program where operator new would throw";
+#endif
     FreshStage();
     FillDistinct();
     ViewPosX = 1;

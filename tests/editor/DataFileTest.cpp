@@ -134,3 +134,66 @@ TEST_F(EditorTest, SaveThenLoadRestoresTheStage)
     EXPECT_EQ(MapFore, fore);
     EXPECT_EQ(MapHit, hit);
 }
+
+TEST_F(EditorTest, VersionThreeImportEmptiesTheForegroundAndMovesTheViewHome)
+{
+    TMemoryStream v3;   // 512 x 448: 896 cells
+    v3.WriteInt32(512);
+    v3.WriteInt32(448);
+    for (int i = 0; i < 896; ++i)
+        v3.WriteUInt16(i == 1 ? 5 : 3000);
+    for (int i = 0; i < 896; ++i)
+        v3.WriteUInt8(i == 32 ? 20 : 15);
+    ASSERT_EQ(v3.Size(), 2696);
+    WriteFile("old.dat", v3.Bytes());
+    ViewPosX = 3;
+    ViewPosY = 2;
+    MousePosX = 99;
+    MapFore[0][0] = 7;
+    form->EditStageWidth->SetText(QStringLiteral("9"));
+    Answer(Path("old.dat"));
+    form->BtnOldDataLoad->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(MapBack[1][0], 5);
+    EXPECT_EQ(MapBack[0][0], 3000);   // kept as it is, off the sheet or not
+    EXPECT_EQ(MapHit[0][1], 20);
+    EXPECT_EQ(MapFore[0][0], ChipNone);
+    EXPECT_EQ(ViewPosX, 0);
+    EXPECT_EQ(ViewPosY, 0);
+    EXPECT_EQ(MousePosX, 0);
+    EXPECT_EQ(form->EditStageWidth->Text(), QStringLiteral("2"));
+    EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("512 x 448"));
+    EXPECT_EQ(form->LblMiniMap->Caption(), QStringLiteral("■■\r\n■■\r\n"));
+    EXPECT_TRUE(form->ImgBack->HasPicture());
+
+    // A data file of the current format is no version-3 file.
+    Answer(Path("new.dat"));
+    form->BtnDataSave->click();
+    EXPECT_EQ(MapBack[0][0], ChipNone);   // the save dropped chip 3000
+    EXPECT_EQ(MapHit[0][1], 15);
+    Answer(Path("new.dat"));
+    form->BtnOldDataLoad->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("データのサイズがずれています。ver3データではありません。"));
+    EXPECT_EQ(MapBack[1][0], 5);
+}
+
+TEST_F(EditorTest, LayoutPictureIsTheWholeStageWhateverTheViewShows)
+{
+    MapBack[20][20] = 3;
+    form->CheckBack->SetChecked(false);
+    ViewPosX = 1;
+    Answer(Path("map"));
+    form->BtnSaveMap->click();
+    TBitmap picture;
+    picture.LoadFromFile(Path("map.bmp"));   // the default extension was added
+    EXPECT_EQ(picture.Width(), 512);
+    EXPECT_EQ(picture.Height(), 448);
+    EXPECT_EQ(picture.ScanLine(320)[320], MapChipBmp->ScanLine(0)[48]);
+    EXPECT_EQ(picture.ScanLine(0)[0], 15);
+
+    Answer(Path("no/folder/map.bmp"));
+    form->BtnSaveMap->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("ファイル %1 を作成できません").arg(Path("no/folder/map.bmp")));
+}

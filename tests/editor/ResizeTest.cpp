@@ -7,6 +7,12 @@ namespace {
 const QString TooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
 const QString OutOfMemory = QStringLiteral("メモリが足りません。操作は行われませんでした。");
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool BadAllocThrows = false;
+#else
+constexpr bool BadAllocThrows = true;
+#endif
+
 // Every cell different in every layer, so that a cell in the wrong place shows.
 void FillDistinct()
 {
@@ -128,7 +134,6 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
         {"8388608", "2", TooLarge},   // 2^31 pixels
         {"2", "9586981", TooLarge},
         {"-8388609", "2", TooLarge},
-        {"8388607", "9586980", OutOfMemory},   // fits 32 bits, not the memory
     };
     for (const Case& c : cases) {
         form->EditStageWidth->SetText(QString::fromUtf8(c.across));
@@ -140,6 +145,19 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
         EXPECT_TRUE(Everything() == before) << c.across << " x " << c.down;
     }
     EXPECT_FALSE(form->ImgBack->HasPicture());   // not even redrawn
+}
+
+TEST_F(ResizeTest, SizeChangeThatCannotBeAllocatedTouchesNothing)
+{
+    if (!BadAllocThrows)
+        GTEST_SKIP() << "AddressSanitizer ends the program where operator new would throw";
+    FillDistinct();
+    form->EditStageWidth->SetText(QStringLiteral("8388607"));   // fits 32 bits, not the memory
+    form->EditStageHeight->SetText(QStringLiteral("9586980"));
+    const Everything before;
+    form->BtnChangeSize->click();
+    EXPECT_EQ(messages, std::vector<QString>{OutOfMemory});
+    EXPECT_TRUE(Everything() == before);
 }
 
 TEST_F(ResizeTest, InsertingARowAboveMovesTheStageDownAScreen)
