@@ -1,5 +1,6 @@
 // One full render of the view against copying the same picture: the redraw that every pen
 // stroke pays.
+#include "FilledStage.h"
 #include "render/StageView.h"
 #include "stage/Stage.h"
 
@@ -10,19 +11,7 @@ namespace {
 
 void FillStage()
 {
-    ResetModule();
-    InitStartupStage();
-    MapChipBmp = std::make_unique<TBitmap>(256, 2048);
-    for (int y = 0; y < 2048; ++y)
-        for (int x = 0; x < 256; ++x)
-            MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256);
-    HitChipBmp = std::make_unique<TBitmap>(256, 16);
-    for (int c = 0; c < MapBack.Columns(); ++c)
-        for (int r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t((c * 31 + r) % 2048);
-            MapFore[c][r] = uint16_t((c + r * 17) % 2048);
-            MapHit[c][r] = uint8_t((c + r) % 15);
-        }
+    FillStageForBench();
     SelRect = {2, 3, 20, 25};
 }
 

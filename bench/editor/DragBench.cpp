@@ -1,5 +1,6 @@
 // A pen stroke across the stage view: the press and every move onto a new cell store the cell
 // and rebuild and repaint the whole view. A move must cost well under a display frame (16 ms).
+#include "FilledStage.h"
 #include "editor/Form.h"
 #include "stage/Stage.h"
 
@@ -12,17 +13,7 @@ namespace {
 // A stage with every layer full, a sheet of 2048 chips and every layer shown with the grid.
 void FillStage(TForm1& form)
 {
-    MapChipBmp = std::make_unique<TBitmap>(256, 2048);
-    for (int y = 0; y < 2048; ++y)
-        for (int x = 0; x < 256; ++x)
-            MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256);
-    HitChipBmp = std::make_unique<TBitmap>(256, 16);
-    for (int c = 0; c < MapBack.Columns(); ++c)
-        for (int r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t((c * 31 + r) % 2048);
-            MapFore[c][r] = uint16_t((c + r * 17) % 2048);
-            MapHit[c][r] = uint8_t((c + r) % 15);
-        }
+    FillStageForBench();
     for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
         box->SetChecked(true);
     form.RadioEdit->SetItemIndex(LayerFore);

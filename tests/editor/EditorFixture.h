@@ -15,6 +15,20 @@
 #include <memory>
 #include <optional>
 
+// Counts the repaints of one widget: every MapDraw repaints the stage view at once.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -4,20 +4,6 @@
 
 namespace {
 
-// Counts the repaints of one widget: every MapDraw repaints the stage view at once.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 constexpr QRgb Frame = qRgb(255, 102, 102);
 
 } // namespace
