@@ -1,7 +1,8 @@
 #pragma once
 // A block of chips on a sheet, drawn in its own pixel coordinates: (0, 0) is the top-left pixel
 // of its first chip. Every primitive clips to the block, so an object drawn partly outside
-// touches no neighbouring chip.
+// touches no neighbouring chip. It is a small view on the sheet: a copy draws on the same
+// pixels, so drawing helpers take it by value and `Helper(TChipArea(sheet, chip))` works.
 #include "platform/Bitmap.h"
 
 #include <cstdint>

@@ -22,7 +22,7 @@ int WaterSurface(int x) { return 4 + int(std::lround(1.5 * std::sin(x * 3.141592
 
 // Draws a shape as outline, rim and fill. A pixel's depth is its distance (counting
 // diagonals) to the nearest pixel outside the shape or the chip.
-void DrawHitShape(TChipArea& chip, const TShape& inside, uint8_t rim, uint8_t fill, TFill style)
+void DrawHitShape(TChipArea chip, const TShape& inside, uint8_t rim, uint8_t fill, TFill style)
 {
     const auto in = [&](int x, int y) { return chip.Inside(x, y) && inside(x, y); };
     for (int y = 0; y < 16; ++y)
@@ -113,10 +113,8 @@ TBitmap MakeHitChips()
          },
          green, green, TFill::Stripes},
     };
-    for (const TChipShape& shape : shapes) {
-        TChipArea chip(picture, shape.value);
-        DrawHitShape(chip, shape.inside, shape.rim, shape.fill, shape.style);
-    }
+    for (const TChipShape& shape : shapes)
+        DrawHitShape(TChipArea(picture, shape.value), shape.inside, shape.rim, shape.fill, shape.style);
     // Marks that the outline alone does not give: the coin's face and the door's handle.
     TChipArea coin(picture, HitCoin);
     coin.Box(7, 4, 8, 11, orange);

@@ -52,7 +52,7 @@ int BallShade(double dx, double dy, double radius)
     return t > 0.55 ? 2 : t > 0.1 ? 1 : t > -0.45 ? 0 : -1;
 }
 
-void LitDisc(TChipArea& area, double cx, double cy, double r, int ramp, int base)
+void LitDisc(TChipArea area, double cx, double cy, double r, int ramp, int base)
 {
     for (int y = 0; y < area.Height(); ++y)
         for (int x = 0; x < area.Width(); ++x)
@@ -60,7 +60,7 @@ void LitDisc(TChipArea& area, double cx, double cy, double r, int ramp, int base
                 area.Dot(x, y, uint8_t(ramp + std::clamp(base + BallShade(x - cx, y - cy, r), 0, 7)));
 }
 
-void Bricks(TChipArea& area, int brickWidth, int brickHeight, int ramp, uint8_t mortar, int seed)
+void Bricks(TChipArea area, int brickWidth, int brickHeight, int ramp, uint8_t mortar, int seed)
 {
     for (int y = 0; y < area.Height(); ++y) {
         const int course = y / brickHeight, row = y % brickHeight;
@@ -87,7 +87,7 @@ void Bricks(TChipArea& area, int brickWidth, int brickHeight, int ramp, uint8_t 
     }
 }
 
-void Cobbles(TChipArea& area, int count, int ramp, uint8_t mortar, int seed)
+void Cobbles(TChipArea area, int count, int ramp, uint8_t mortar, int seed)
 {
     const int w = area.Width(), h = area.Height();
     std::vector<std::pair<int, int>> centres;
@@ -122,7 +122,7 @@ void Cobbles(TChipArea& area, int count, int ramp, uint8_t mortar, int seed)
         }
 }
 
-void DirtTexture(TChipArea& area, int seed)
+void DirtTexture(TChipArea area, int seed)
 {
     area.Fill(Pal::Earth + 3);
     for (int k = 0; k < 7; ++k) {
@@ -138,7 +138,7 @@ void DirtTexture(TChipArea& area, int seed)
     }
 }
 
-void Polygon(TChipArea& area, const std::vector<std::pair<double, double>>& corners, uint8_t index)
+void Polygon(TChipArea area, const std::vector<std::pair<double, double>>& corners, uint8_t index)
 {
     for (int y = 0; y < area.Height(); ++y)
         for (int x = 0; x < area.Width(); ++x) {

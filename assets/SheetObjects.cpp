@@ -16,7 +16,7 @@ struct TPuff {
 };
 
 // Leafy balls drawn back to front, each lit from the top left, with a few darker leaves.
-void Foliage(TChipArea& a, std::initializer_list<TPuff> puffs, int seed)
+void Foliage(TChipArea a, std::initializer_list<TPuff> puffs, int seed)
 {
     for (const TPuff& p : puffs)
         LitDisc(a, p.x, p.y, p.r, Pal::Green, 3);
@@ -29,12 +29,10 @@ void Foliage(TChipArea& a, std::initializer_list<TPuff> puffs, int seed)
     a.Outline(Pal::Green + 0);
 }
 
-void Tree(TBitmap& sheet)
+void Tree(TChipArea crown, TChipArea trunk)
 {
-    TChipArea crown(sheet, Chip::TreeTopLeft, 2, 2);
     Foliage(crown, {{9, 14, 7}, {23, 14, 7}, {16, 8, 7.5}, {7, 22, 6.5}, {25, 22, 6.5}, {16, 17, 9}, {16, 25, 5.5}}, 96);
 
-    TChipArea trunk(sheet, Chip::TreeTrunkLeft, 2, 1);
     for (int y = 0; y < 16; ++y) {
         const int flare = std::max(0, y - 11);
         const int left = 13 - flare, right = 18 + flare;
@@ -50,9 +48,8 @@ void Tree(TBitmap& sheet)
     trunk.Outline(Pal::Wood + 0);
 }
 
-void Pine(TBitmap& sheet)
+void Pine(TChipArea a)
 {
-    TChipArea a(sheet, Chip::PineTop, 1, 3);
     a.Box(6, 38, 9, 47, Pal::Wood + 2);
     a.Box(6, 38, 6, 47, Pal::Wood + 3);
     a.Box(9, 38, 9, 47, Pal::Wood + 1);
@@ -78,20 +75,23 @@ void Pine(TBitmap& sheet)
     a.Outline(Pal::Green + 0);
 }
 
-void Bush(TBitmap& sheet)
+// A bush three chips wide.
+void Bush(TChipArea a)
 {
-    TChipArea row(sheet, Chip::BushLeft, 3, 1);
-    row.Box(3, 12, 44, 15, Pal::Green + 2);
-    Foliage(row, {{8, 10, 6.5}, {24, 10, 6.5}, {40, 10, 6.5}, {16, 8, 7.5}, {32, 8, 7.5}}, 115);
-
-    TChipArea small(sheet, Chip::SmallBush);
-    Foliage(small, {{5, 10, 4.5}, {11, 10, 4.5}, {8, 8, 5.5}}, 99);
-    small.Dot(5, 9, Pal::Red + 4);
-    small.Dot(10, 11, Pal::Red + 4);
-    small.Dot(9, 6, Pal::Red + 4);
+    a.Box(3, 12, 44, 15, Pal::Green + 2);
+    Foliage(a, {{8, 10, 6.5}, {24, 10, 6.5}, {40, 10, 6.5}, {16, 8, 7.5}, {32, 8, 7.5}}, 115);
 }
 
-void TallGrass(TChipArea& a)
+// A bush in one chip, with berries.
+void SmallBush(TChipArea a)
+{
+    Foliage(a, {{5, 10, 4.5}, {11, 10, 4.5}, {8, 8, 5.5}}, 99);
+    a.Dot(5, 9, Pal::Red + 4);
+    a.Dot(10, 11, Pal::Red + 4);
+    a.Dot(9, 6, Pal::Red + 4);
+}
+
+void TallGrass(TChipArea a)
 {
     static constexpr int blades[][3] = {{2, 1, 7}, {4, 5, 5}, {6, 6, 9}, {8, 10, 3}, {10, 9, 8}, {12, 14, 6}, {13, 12, 10}};
     int k = 0;
@@ -102,7 +102,7 @@ void TallGrass(TChipArea& a)
     a.Outline(Pal::Green + 1);
 }
 
-void Flower(TChipArea& a, int ramp, int shade, uint8_t centre)
+void Flower(TChipArea a, int ramp, int shade, uint8_t centre)
 {
     a.Box(7, 8, 7, 15, Pal::Green + 2);
     a.Ellipse(4.5, 12, 2.5, 1.2, Pal::Green + 4);
@@ -113,7 +113,7 @@ void Flower(TChipArea& a, int ramp, int shade, uint8_t centre)
     a.Outline(Pal::Green + 0);
 }
 
-void Mushroom(TChipArea& a, int ramp, int shade, bool spots)
+void Mushroom(TChipArea a, int ramp, int shade, bool spots)
 {
     a.Box(5, 9, 10, 14, Pal::Sand + 6);
     a.Box(9, 9, 10, 14, Pal::Sand + 4);
@@ -130,7 +130,7 @@ void Mushroom(TChipArea& a, int ramp, int shade, bool spots)
     a.Outline(Pal::Ink);
 }
 
-void Rock(TChipArea& a)
+void Rock(TChipArea a)
 {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -143,7 +143,7 @@ void Rock(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Stump(TChipArea& a)
+void Stump(TChipArea a)
 {
     a.Box(3, 8, 12, 14, Pal::Wood + 2);
     a.Box(3, 8, 4, 14, Pal::Wood + 3);
@@ -157,7 +157,7 @@ void Stump(TChipArea& a)
     a.Outline(Pal::Wood + 0);
 }
 
-void Cactus(TChipArea& a, bool top)
+void Cactus(TChipArea a, bool top)
 {
     const int from = top ? 6 : 0;
     a.Box(5, from, 10, 15, Pal::Green + 4);
@@ -180,7 +180,7 @@ void Cactus(TChipArea& a, bool top)
     a.Outline(Pal::Green + 0);
 }
 
-void Reeds(TChipArea& a)
+void Reeds(TChipArea a)
 {
     for (const auto& [x, top, lean] : TItems<int, int, int>{{4, 4, -1}, {8, 2, 0}, {11, 6, 1}}) {
         a.Line(x, 15, x + lean, top + 4, Pal::Green + 3);
@@ -192,7 +192,7 @@ void Reeds(TChipArea& a)
     a.Outline(Pal::Green + 0);
 }
 
-void Vine(TChipArea& a)
+void Vine(TChipArea a)
 {
     for (int y = 0; y < 16; ++y) {
         const int x = int(std::lround(7.5 + 2.0 * std::sin(y * 2 * Pi / 16)));
@@ -205,7 +205,7 @@ void Vine(TChipArea& a)
     a.Outline(Pal::Green + 0);
 }
 
-void Sapling(TChipArea& a)
+void Sapling(TChipArea a)
 {
     a.Line(7, 15, 7, 7, Pal::Green + 2);
     a.Ellipse(4.5, 7, 2.8, 1.5, Pal::Green + 4);
@@ -214,7 +214,7 @@ void Sapling(TChipArea& a)
     a.Outline(Pal::Green + 0);
 }
 
-void Fence(TChipArea& a, bool railLeft, bool railRight)
+void Fence(TChipArea a, bool railLeft, bool railRight)
 {
     for (const int y : {6, 11}) {
         const int x0 = railLeft ? 0 : 6, x1 = railRight ? 15 : 9;
@@ -227,7 +227,7 @@ void Fence(TChipArea& a, bool railLeft, bool railRight)
     a.Outline(Pal::Wood + 0);
 }
 
-void Ladder(TChipArea& a)
+void Ladder(TChipArea a)
 {
     for (const int x : {2, 11}) {
         a.Box(x, 0, x, 15, Pal::Wood + 5);
@@ -241,7 +241,7 @@ void Ladder(TChipArea& a)
     a.Outline(Pal::Wood + 0);
 }
 
-void Sign(TChipArea& a, bool arrow)
+void Sign(TChipArea a, bool arrow)
 {
     a.Box(7, 10, 8, 15, Pal::Wood + 2);
     a.Box(7, 10, 7, 15, Pal::Wood + 3);
@@ -261,7 +261,7 @@ void Sign(TChipArea& a, bool arrow)
     a.Outline(Pal::Ink);
 }
 
-void Rope(TChipArea& a)
+void Rope(TChipArea a)
 {
     for (int y = 0; y < 16; ++y)
         for (int x = 6; x <= 9; ++x)
@@ -269,7 +269,7 @@ void Rope(TChipArea& a)
     a.Outline(Pal::Sand + 0);
 }
 
-void Chain(TChipArea& a)
+void Chain(TChipArea a)
 {
     for (const double cy : {3.5, 11.5}) {
         a.Ellipse(7.5, cy, 2.9, 3.1, Pal::Grey4);
@@ -281,7 +281,7 @@ void Chain(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Bridge(TChipArea& a)
+void Bridge(TChipArea a)
 {
     for (int x = 0; x < 16; ++x) {
         const bool gap = x % 4 == 3;
@@ -297,7 +297,7 @@ void Bridge(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Coin(TChipArea& a, bool edgeOn)
+void Coin(TChipArea a, bool edgeOn)
 {
     if (edgeOn) {
         a.Ellipse(7.5, 7.5, 2.4, 6.0, Pal::Gold + 3);
@@ -314,7 +314,7 @@ void Coin(TChipArea& a, bool edgeOn)
     a.Outline(Pal::Gold + 0);
 }
 
-void Gem(TChipArea& a, int ramp)
+void Gem(TChipArea a, int ramp)
 {
     Polygon(a, {{4.5, 2.5}, {10.5, 2.5}, {14.5, 6.5}, {7.5, 14.5}, {0.5, 6.5}}, uint8_t(ramp + 3));
     Polygon(a, {{4.5, 2.5}, {10.5, 2.5}, {11.5, 6.5}, {3.5, 6.5}}, uint8_t(ramp + 5));
@@ -328,7 +328,7 @@ void Gem(TChipArea& a, int ramp)
     a.Outline(Pal::Ink);
 }
 
-void Heart(TChipArea& a)
+void Heart(TChipArea a)
 {
     a.Disc(4.8, 5.8, 3.4, Pal::Red + 3);
     a.Disc(10.2, 5.8, 3.4, Pal::Red + 3);
@@ -340,7 +340,7 @@ void Heart(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Star(TChipArea& a)
+void Star(TChipArea a)
 {
     std::vector<std::pair<double, double>> corners;
     for (int k = 0; k < 10; ++k) {
@@ -358,7 +358,7 @@ void Star(TChipArea& a)
     a.Outline(Pal::Gold + 0);
 }
 
-void Key(TChipArea& a)
+void Key(TChipArea a)
 {
     a.Disc(4.5, 7.5, 3.6, Pal::Gold + 4);
     a.Disc(4.2, 7.2, 2.6, Pal::Gold + 6);
@@ -370,7 +370,7 @@ void Key(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Potion(TChipArea& a)
+void Potion(TChipArea a)
 {
     a.Disc(7.5, 10.0, 4.6, Pal::Snow + 5);
     for (int y = 9; y < 16; ++y)
@@ -384,7 +384,7 @@ void Potion(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void StandingTorch(TChipArea& a)
+void StandingTorch(TChipArea a)
 {
     a.Disc(7.5, 5.2, 3.0, Pal::Red + 4);
     Polygon(a, {{5.0, 4.0}, {7.5, -0.5}, {10.0, 4.0}}, Pal::Red + 4);
@@ -397,7 +397,7 @@ void StandingTorch(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Flag(TChipArea& a, bool top)
+void Flag(TChipArea a, bool top)
 {
     a.Box(7, top ? 3 : 0, 8, 15, Pal::Grey4);
     a.Box(7, top ? 3 : 0, 7, 15, Pal::Grey5);
@@ -417,9 +417,9 @@ uint8_t PipeShade(int x, int left, int right)
          : t < 0.85 ? Pal::Green + 3 : Pal::Green + 2;
 }
 
-void Pipe(TBitmap& sheet)
+// A pipe two chips wide: its rim and a length of it.
+void Pipe(TChipArea top, TChipArea body)
 {
-    TChipArea top(sheet, Chip::PipeTopLeft, 2, 1), body(sheet, Chip::PipeLeft, 2, 1);
     for (int x = 3; x <= 28; ++x) {
         top.Box(x, 9, x, 15, PipeShade(x, 3, 28));
         body.Box(x, 0, x, 15, PipeShade(x, 3, 28));
@@ -433,7 +433,7 @@ void Pipe(TBitmap& sheet)
     body.Outline(Pal::Ink);
 }
 
-void Spikes(TChipArea& a, bool up)
+void Spikes(TChipArea a, bool up)
 {
     const auto flip = [up](double y) { return up ? y : 15.0 - y; };
     for (int k = 0; k < 4; ++k) {
@@ -447,7 +447,7 @@ void Spikes(TChipArea& a, bool up)
     a.Outline(Pal::Ink);
 }
 
-void Spring(TChipArea& a)
+void Spring(TChipArea a)
 {
     a.Box(2, 13, 13, 15, Pal::Grey2);
     a.Box(2, 13, 13, 13, Pal::Grey4);
@@ -461,7 +461,7 @@ void Spring(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void CloudPlatform(TChipArea& a)
+void CloudPlatform(TChipArea a)
 {
     a.Box(1, 10, 14, 13, Pal::Cloud);
     for (const auto& [x, y, r] : TItems<double, double, double>{{3, 10, 3.5}, {8, 8, 4.5}, {12.5, 10, 3.5}})
@@ -473,7 +473,7 @@ void CloudPlatform(TChipArea& a)
     a.Outline(Pal::CloudEdge);
 }
 
-void MetalPlatform(TChipArea& a)
+void MetalPlatform(TChipArea a)
 {
     a.Box(0, 2, 15, 6, Pal::Grey4);
     a.Box(0, 2, 15, 2, Pal::White);
@@ -483,7 +483,7 @@ void MetalPlatform(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Chest(TChipArea& a)
+void Chest(TChipArea a)
 {
     a.Box(2, 7, 13, 14, Pal::Wood + 3);
     a.Box(2, 3, 13, 6, Pal::Wood + 4);
@@ -496,7 +496,7 @@ void Chest(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Lantern(TChipArea& a)
+void Lantern(TChipArea a)
 {
     a.Box(7, 0, 8, 2, Pal::Grey2);
     a.Box(5, 3, 10, 4, Pal::Grey1);
@@ -508,7 +508,7 @@ void Lantern(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Sparkle(TChipArea& a)
+void Sparkle(TChipArea a)
 {
     a.Box(7, 2, 8, 13, Pal::Gold + 6);
     a.Box(2, 7, 13, 8, Pal::Gold + 6);
@@ -518,7 +518,7 @@ void Sparkle(TChipArea& a)
         a.Dot(x, y, Pal::Gold + 7);
 }
 
-void Bubble(TChipArea& a)
+void Bubble(TChipArea a)
 {
     a.Disc(7.5, 7.5, 6.2, Pal::Water + 5);
     a.Disc(7.5, 7.5, 5.0, Pal::Clear);
@@ -526,7 +526,7 @@ void Bubble(TChipArea& a)
     a.Dot(4, 5, Pal::White);
 }
 
-void Skull(TChipArea& a)
+void Skull(TChipArea a)
 {
     a.Disc(7.5, 6.5, 5.5, Pal::Grey5);
     a.Box(5, 10, 10, 13, Pal::Grey5);
@@ -539,7 +539,7 @@ void Skull(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Bomb(TChipArea& a)
+void Bomb(TChipArea a)
 {
     LitDisc(a, 7.0, 9.0, 5.5, Pal::Night, 2);
     a.Box(9, 3, 10, 4, Pal::Grey2);
@@ -549,7 +549,7 @@ void Bomb(TChipArea& a)
     a.Dot(13, 1, Pal::Red + 4);
 }
 
-void Web(TChipArea& a)
+void Web(TChipArea a)
 {
     for (const auto& [x, y] : TItems<int, int>{{15, 15}, {15, 6}, {6, 15}, {15, 0}, {0, 15}})
         a.Line(0, 0, x, y, Pal::Grey5);
@@ -560,14 +560,14 @@ void Web(TChipArea& a)
                     a.Dot(x, y, Pal::Grey4);
 }
 
-void OneUp(TChipArea& a)
+void OneUp(TChipArea a)
 {
     Mushroom(a, Pal::Green, 3, true);
     a.Box(6, 10, 6, 12, Pal::Ink);
     a.Box(9, 10, 9, 12, Pal::Ink);
 }
 
-void Shield(TChipArea& a)
+void Shield(TChipArea a)
 {
     Polygon(a, {{2.5, 1.5}, {13.5, 1.5}, {13.5, 8.0}, {7.5, 14.5}, {1.5, 8.0}, {1.5, 1.5}}, Pal::Stone + 5);
     Polygon(a, {{3.5, 2.5}, {12.5, 2.5}, {12.5, 7.5}, {7.5, 13.0}, {2.5, 7.5}, {2.5, 2.5}}, Pal::Water + 3);
@@ -576,7 +576,7 @@ void Shield(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Hero(TChipArea& a)
+void Hero(TChipArea a)
 {
     a.Pattern(0, 0,
               {"................",
@@ -600,7 +600,7 @@ void Hero(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Slime(TChipArea& a)
+void Slime(TChipArea a)
 {
     for (int y = 5; y < 15; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -616,7 +616,7 @@ void Slime(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Bat(TChipArea& a)
+void Bat(TChipArea a)
 {
     Polygon(a, {{7.0, 6.0}, {0.5, 3.5}, {1.5, 8.5}, {3.5, 7.5}, {4.5, 10.0}, {7.0, 9.0}}, Pal::Violet + 1);
     Polygon(a, {{8.0, 6.0}, {14.5, 3.5}, {13.5, 8.5}, {11.5, 7.5}, {10.5, 10.0}, {8.0, 9.0}}, Pal::Violet + 1);
@@ -628,7 +628,7 @@ void Bat(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Fish(TChipArea& a)
+void Fish(TChipArea a)
 {
     Polygon(a, {{10.5, 8.0}, {15.0, 4.0}, {15.0, 12.0}}, Pal::Gold + 2);
     a.Ellipse(7.0, 8.0, 5.5, 3.8, Pal::Gold + 3);
@@ -639,7 +639,7 @@ void Fish(TChipArea& a)
     a.Outline(Pal::Ink);
 }
 
-void Ghost(TChipArea& a)
+void Ghost(TChipArea a)
 {
     a.Disc(7.5, 7.0, 5.5, Pal::Snow + 6);
     for (int x = 2; x <= 13; ++x)
@@ -658,70 +658,69 @@ void Ghost(TChipArea& a)
 
 void DrawObjects(TBitmap& sheet)
 {
-    const auto draw = [&](int chip, auto paint) {
-        TChipArea a(sheet, chip);
-        paint(a);
-    };
-    Tree(sheet);
-    Pine(sheet);
-    Bush(sheet);
-    draw(Chip::TallGrass, TallGrass);
-    draw(Chip::FlowerRed, [](TChipArea& a) { Flower(a, Pal::Red, 3, Pal::Gold + 5); });
-    draw(Chip::FlowerYellow, [](TChipArea& a) { Flower(a, Pal::Gold, 4, Pal::Earth + 3); });
-    draw(Chip::FlowerBlue, [](TChipArea& a) { Flower(a, Pal::Water, 4, Pal::White); });
-    draw(Chip::MushroomRed, [](TChipArea& a) { Mushroom(a, Pal::Red, 3, true); });
-    draw(105, [](TChipArea& a) { Mushroom(a, Pal::Earth, 4, false); });
-    draw(Chip::Rock, Rock);
-    draw(107, Stump);
-    draw(108, [](TChipArea& a) { Cactus(a, true); });
-    draw(109, Reeds);
-    draw(110, Vine);
-    draw(111, Sapling);
+    const auto area = [&](int chip, int columns = 1, int rows = 1) { return TChipArea(sheet, chip, columns, rows); };
 
-    draw(118, [](TChipArea& a) { Cactus(a, false); });
-    draw(Chip::FenceLeft, [](TChipArea& a) { Fence(a, false, true); });
-    draw(Chip::Fence, [](TChipArea& a) { Fence(a, true, true); });
-    draw(Chip::FenceRight, [](TChipArea& a) { Fence(a, true, false); });
-    draw(Chip::Ladder, Ladder);
-    draw(Chip::Sign, [](TChipArea& a) { Sign(a, false); });
-    draw(Chip::ArrowSign, [](TChipArea& a) { Sign(a, true); });
-    draw(125, Rope);
-    draw(126, Chain);
-    draw(Chip::Bridge, Bridge);
+    Tree(area(Chip::TreeTopLeft, 2, 2), area(Chip::TreeTrunkLeft, 2, 1));
+    Pine(area(Chip::PineTop, 1, 3));
+    Bush(area(Chip::BushLeft, 3, 1));
+    SmallBush(area(Chip::SmallBush));
+    TallGrass(area(Chip::TallGrass));
+    Flower(area(Chip::FlowerRed), Pal::Red, 3, Pal::Gold + 5);
+    Flower(area(Chip::FlowerYellow), Pal::Gold, 4, Pal::Earth + 3);
+    Flower(area(Chip::FlowerBlue), Pal::Water, 4, Pal::White);
+    Mushroom(area(Chip::MushroomRed), Pal::Red, 3, true);
+    Mushroom(area(105), Pal::Earth, 4, false);
+    Rock(area(Chip::Rock));
+    Stump(area(107));
+    Cactus(area(108), true);
+    Reeds(area(109));
+    Vine(area(110));
+    Sapling(area(111));
 
-    draw(Chip::Coin, [](TChipArea& a) { Coin(a, false); });
-    draw(132, [](TChipArea& a) { Coin(a, true); });
-    draw(Chip::GemRed, [](TChipArea& a) { Gem(a, Pal::Red); });
-    draw(Chip::GemBlue, [](TChipArea& a) { Gem(a, Pal::Water); });
-    draw(135, [](TChipArea& a) { Gem(a, Pal::Green); });
-    draw(136, [](TChipArea& a) { Gem(a, Pal::Violet); });
-    draw(Chip::Heart, Heart);
-    draw(Chip::Star, Star);
-    draw(139, Key);
-    draw(140, Potion);
-    draw(141, StandingTorch);
-    draw(Chip::FlagTop, [](TChipArea& a) { Flag(a, true); });
-    draw(Chip::FlagPole, [](TChipArea& a) { Flag(a, false); });
+    Cactus(area(118), false);
+    Fence(area(Chip::FenceLeft), false, true);
+    Fence(area(Chip::Fence), true, true);
+    Fence(area(Chip::FenceRight), true, false);
+    Ladder(area(Chip::Ladder));
+    Sign(area(Chip::Sign), false);
+    Sign(area(Chip::ArrowSign), true);
+    Rope(area(125));
+    Chain(area(126));
+    Bridge(area(Chip::Bridge));
 
-    Pipe(sheet);
-    draw(Chip::SpikesUp, [](TChipArea& a) { Spikes(a, true); });
-    draw(147, [](TChipArea& a) { Spikes(a, false); });
-    draw(148, Spring);
-    draw(149, CloudPlatform);
-    draw(150, MetalPlatform);
-    draw(151, Chest);
-    draw(152, Lantern);
-    draw(153, Sparkle);
-    draw(154, Bubble);
-    draw(155, Skull);
-    draw(156, Bomb);
-    draw(157, Web);
-    draw(158, OneUp);
-    draw(159, Shield);
+    Coin(area(Chip::Coin), false);
+    Coin(area(132), true);
+    Gem(area(Chip::GemRed), Pal::Red);
+    Gem(area(Chip::GemBlue), Pal::Water);
+    Gem(area(135), Pal::Green);
+    Gem(area(136), Pal::Violet);
+    Heart(area(Chip::Heart));
+    Star(area(Chip::Star));
+    Key(area(139));
+    Potion(area(140));
+    StandingTorch(area(141));
+    Flag(area(Chip::FlagTop), true);
+    Flag(area(Chip::FlagPole), false);
 
-    draw(162, Hero);
-    draw(163, Slime);
-    draw(164, Bat);
-    draw(165, Fish);
-    draw(166, Ghost);
+    Pipe(area(Chip::PipeTopLeft, 2, 1), area(Chip::PipeLeft, 2, 1));
+    Spikes(area(Chip::SpikesUp), true);
+    Spikes(area(147), false);
+    Spring(area(148));
+    CloudPlatform(area(Chip::CloudPlatform));
+    MetalPlatform(area(150));
+    Chest(area(151));
+    Lantern(area(152));
+    Sparkle(area(153));
+    Bubble(area(154));
+    Skull(area(155));
+    Bomb(area(156));
+    Web(area(157));
+    OneUp(area(158));
+    Shield(area(159));
+
+    Hero(area(162));
+    Slime(area(163));
+    Bat(area(164));
+    Fish(area(165));
+    Ghost(area(166));
 }

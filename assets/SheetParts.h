@@ -22,22 +22,22 @@ void DrawObjects(TBitmap& sheet);
 // Shade of a ball lit from the top left: -1 (shadow) to +2 (highlight).
 int BallShade(double dx, double dy, double radius);
 // A ball in shades of one ramp around ramp + base.
-void LitDisc(TChipArea& area, double cx, double cy, double r, int ramp, int base);
+void LitDisc(TChipArea area, double cx, double cy, double r, int ramp, int base);
 // Courses of bricks: brickHeight rows each, the last one mortar; every other course shifted by
 // half a brick.
-void Bricks(TChipArea& area, int brickWidth, int brickHeight, int ramp, uint8_t mortar, int seed);
+void Bricks(TChipArea area, int brickWidth, int brickHeight, int ramp, uint8_t mortar, int seed);
 // Rounded stones in a mortar bed, tiling seamlessly with themselves.
-void Cobbles(TChipArea& area, int count, int ramp, uint8_t mortar, int seed);
+void Cobbles(TChipArea area, int count, int ramp, uint8_t mortar, int seed);
 // Earth with a few specks and pebbles, the same in every chip so that chips join unseen.
-void DirtTexture(TChipArea& area, int seed);
+void DirtTexture(TChipArea area, int seed);
 // Pixels inside a polygon given by its corners in pixel coordinates.
-void Polygon(TChipArea& area, const std::vector<std::pair<double, double>>& corners, uint8_t index);
+void Polygon(TChipArea area, const std::vector<std::pair<double, double>>& corners, uint8_t index);
 
 // Fills the pixels that a shape covers, its rim in edge: for shapes drawn on opaque ground or
 // sky, where Outline has no transparent pixels to work on. A rim is where the shape meets
 // another pixel of the block; it runs on past the block's edge without a rim.
 template <typename Inside, typename Colour>
-void Blob(TChipArea& area, Inside inside, Colour colour, uint8_t edge)
+void Blob(TChipArea area, Inside inside, Colour colour, uint8_t edge)
 {
     const auto in = [&](int x, int y) { return !area.Inside(x, y) || inside(x, y); };
     for (int y = 0; y < area.Height(); ++y)

@@ -10,7 +10,7 @@
 namespace {
 
 // Puffs over a flat base line, in cloud colours with a shaded underside.
-void Cloud(TChipArea& a, const std::vector<std::tuple<double, double, double>>& puffs, int base)
+void Cloud(TChipArea a, const std::vector<std::tuple<double, double, double>>& puffs, int base)
 {
     a.Fill(Pal::Backdrop);
     const auto inside = [&](int x, int y) {
@@ -24,7 +24,7 @@ void Cloud(TChipArea& a, const std::vector<std::tuple<double, double, double>>& 
     Blob(a, inside, [&](int, int y) { return y >= base - 2 ? Pal::CloudShade : Pal::Cloud; }, Pal::CloudEdge);
 }
 
-void Hill(TChipArea& a)
+void Hill(TChipArea a)
 {
     a.Fill(Pal::Backdrop);
     const auto inside = [](int x, int y) {
@@ -38,7 +38,7 @@ void Hill(TChipArea& a)
     }
 }
 
-void Mountain(TChipArea& a)
+void Mountain(TChipArea a)
 {
     a.Fill(Pal::Backdrop);
     const auto inside = [](int x, int y) { return y >= 2 && std::abs(x - 15.5) <= (y - 1.5) * 0.62; };
@@ -61,7 +61,7 @@ bool Arch(int x, int y, double left, double right, double top)
     return y >= top + r || std::hypot(x - cx, y - (top + r)) <= r + 0.3;
 }
 
-void Door(TChipArea& a)
+void Door(TChipArea a)
 {
     Bricks(a, 8, 4, Pal::Stone + 1, Pal::Stone + 1, 72);
     Blob(a, [](int x, int y) { return Arch(x, y, 2, 13, 3); }, [](int, int) { return Pal::Stone + 0; }, Pal::Stone + 0);
@@ -76,7 +76,7 @@ void Door(TChipArea& a)
     a.Dot(10, 20, Pal::Gold + 2);
 }
 
-void Window(TChipArea& a)
+void Window(TChipArea a)
 {
     Bricks(a, 8, 4, Pal::Stone + 1, Pal::Stone + 1, 73);
     a.Box(3, 2, 12, 13, Pal::Stone + 1);
@@ -91,7 +91,7 @@ void Window(TChipArea& a)
     a.Box(3, 1, 12, 1, Pal::Stone + 2);
 }
 
-void WallTorch(TChipArea& a)
+void WallTorch(TChipArea a)
 {
     Bricks(a, 8, 4, Pal::Stone + 1, Pal::Stone + 1, 89);
     // The flame lights the wall around it: each shade one step up the ramp.
@@ -113,7 +113,7 @@ void WallTorch(TChipArea& a)
 }
 
 // A falling stream: streaks of light and dark that repeat down the chip.
-void Fall(TChipArea& a, int ramp, int base, bool top)
+void Fall(TChipArea a, int ramp, int base, bool top)
 {
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < 16; ++x) {
@@ -136,7 +136,16 @@ void Fall(TChipArea& a, int ramp, int base, bool top)
     }
 }
 
-void Hedge(TChipArea& a, bool top)
+// A fall of lava, glowing gold where it runs brightest.
+void LavaFall(TChipArea top, TChipArea body)
+{
+    Fall(top, Pal::Red, 3, true);
+    Fall(body, Pal::Red, 3, false);
+    top.Replace(Pal::Red + 6, Pal::Gold + 6);
+    body.Replace(Pal::Red + 5, Pal::Gold + 4);
+}
+
+void Hedge(TChipArea a, bool top)
 {
     a.Fill(Pal::Backdrop);
     const auto inside = [top](int x, int y) {
@@ -154,7 +163,7 @@ void Hedge(TChipArea& a, bool top)
     Blob(a, inside, leaves, Pal::Green + 0);
 }
 
-void DistantTree(TChipArea& a)
+void DistantTree(TChipArea a)
 {
     a.Fill(Pal::Backdrop);
     a.Box(7, 18, 8, 31, Pal::Wood + 1);
@@ -166,7 +175,7 @@ void DistantTree(TChipArea& a)
     Blob(a, crown, [](int x, int y) { return x + y / 2 < 9 ? Pal::Green + 4 : Pal::Green + 3; }, Pal::Green + 1);
 }
 
-void CaveMouth(TChipArea& a)
+void CaveMouth(TChipArea a)
 {
     Cobbles(a, 9, Pal::Stone, Pal::Stone + 1, 78);
     Blob(a, [](int x, int y) { return Arch(x, y, 1, 14, 4); }, [](int, int) { return Pal::Stone + 6; }, Pal::Stone + 1);
@@ -175,7 +184,7 @@ void CaveMouth(TChipArea& a)
 }
 
 // Sky that darkens upwards, in an ordered dither between two colours.
-void SkyGradient(TChipArea& a, uint8_t above, uint8_t below)
+void SkyGradient(TChipArea a, uint8_t above, uint8_t below)
 {
     static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 16; ++y)
@@ -183,7 +192,7 @@ void SkyGradient(TChipArea& a, uint8_t above, uint8_t below)
             a.Dot(x, y, (bayer[y % 4][x % 4] + 0.5) / 16.0 < (y + 0.5) / 16.0 ? below : above);
 }
 
-void NightSky(TChipArea& a)
+void NightSky(TChipArea a)
 {
     a.Fill(Pal::Night + 1);
     for (const auto& [x, y] : TItems<int, int>{{2, 3}, {13, 2}, {9, 9}, {4, 13}, {14, 12}})
@@ -198,66 +207,24 @@ void NightSky(TChipArea& a)
 
 void DrawScenery(TBitmap& sheet)
 {
-    {
-        TChipArea a(sheet, Chip::CloudTopLeft, 2, 2);
-        Cloud(a, {{9, 19, 6.5}, {16, 13, 8.5}, {24, 17, 6.5}, {15, 20, 7}, {5, 22, 4}, {27, 22, 4}}, 25);
-    }
-    {
-        TChipArea a(sheet, Chip::SmallCloud);
-        Cloud(a, {{4.5, 9, 3.5}, {8.5, 7, 4.5}, {12, 9.5, 3}}, 12);
-    }
-    {
-        TChipArea a(sheet, Chip::HillTopLeft, 3, 2);
-        Hill(a);
-    }
-    {
-        TChipArea a(sheet, Chip::MountainTopLeft, 2, 2);
-        Mountain(a);
-    }
-    {
-        TChipArea a(sheet, Chip::DoorTop, 1, 2);
-        Door(a);
-    }
-    {
-        TChipArea a(sheet, Chip::CastleWindow);
-        Window(a);
-    }
-    {
-        TChipArea a(sheet, Chip::Torch);
-        WallTorch(a);
-    }
-    {
-        TChipArea top(sheet, 74), body(sheet, 90);
-        Fall(top, Pal::Water, 4, true);
-        Fall(body, Pal::Water, 4, false);
-    }
-    {
-        TChipArea top(sheet, 75), body(sheet, 91);
-        Hedge(top, true);
-        Hedge(body, false);
-    }
-    {
-        TChipArea a(sheet, 76, 1, 2);
-        DistantTree(a);
-    }
-    {
-        TChipArea top(sheet, 77), body(sheet, 93);
-        Fall(top, Pal::Red, 3, true);
-        Fall(body, Pal::Red, 3, false);
-        top.Replace(Pal::Red + 6, Pal::Gold + 6);
-        body.Replace(Pal::Red + 5, Pal::Gold + 4);
-    }
-    {
-        TChipArea a(sheet, 78, 1, 2);
-        CaveMouth(a);
-    }
-    {
-        TChipArea high(sheet, Chip::SkyHigh), low(sheet, Chip::SkyLow);
-        SkyGradient(high, Pal::SkyDeep, Pal::SkyMid);
-        SkyGradient(low, Pal::SkyMid, Pal::Backdrop);
-    }
-    {
-        TChipArea a(sheet, 82);
-        NightSky(a);
-    }
+    const auto area = [&](int chip, int columns = 1, int rows = 1) { return TChipArea(sheet, chip, columns, rows); };
+
+    Cloud(area(Chip::CloudTopLeft, 2, 2),
+          {{9, 19, 6.5}, {16, 13, 8.5}, {24, 17, 6.5}, {15, 20, 7}, {5, 22, 4}, {27, 22, 4}}, 25);
+    Cloud(area(Chip::SmallCloud), {{4.5, 9, 3.5}, {8.5, 7, 4.5}, {12, 9.5, 3}}, 12);
+    Hill(area(Chip::HillTopLeft, 3, 2));
+    Mountain(area(Chip::MountainTopLeft, 2, 2));
+    Door(area(Chip::DoorTop, 1, 2));
+    Window(area(Chip::CastleWindow));
+    WallTorch(area(Chip::Torch));
+    Fall(area(74), Pal::Water, 4, true);
+    Fall(area(90), Pal::Water, 4, false);
+    Hedge(area(75), true);
+    Hedge(area(91), false);
+    DistantTree(area(76, 1, 2));
+    LavaFall(area(77), area(93));
+    CaveMouth(area(78, 1, 2));
+    SkyGradient(area(Chip::SkyHigh), Pal::SkyDeep, Pal::SkyMid);
+    SkyGradient(area(Chip::SkyLow), Pal::SkyMid, Pal::Backdrop);
+    NightSky(area(82));
 }

@@ -26,7 +26,7 @@ int Wave(int x, int level)
     return level + int(std::lround(1.4 * std::sin(x * Pi / 4)));
 }
 
-void SideEdges(TChipArea& a, bool left, bool right, int fromY, uint8_t dark, uint8_t shade)
+void SideEdges(TChipArea a, bool left, bool right, int fromY, uint8_t dark, uint8_t shade)
 {
     if (left) {
         a.Box(0, fromY, 0, 15, dark);
@@ -38,9 +38,8 @@ void SideEdges(TChipArea& a, bool left, bool right, int fromY, uint8_t dark, uin
     }
 }
 
-void GrassTop(TBitmap& sheet, int chip, bool left, bool right)
+void GrassTop(TChipArea a, bool left, bool right)
 {
-    TChipArea a(sheet, chip);
     DirtTexture(a, 1);
     a.Box(0, 0, 15, 1, Pal::Backdrop);
     for (int x = 0; x < 16; ++x) {
@@ -73,18 +72,35 @@ void GrassTop(TBitmap& sheet, int chip, bool left, bool right)
     }
 }
 
-void Dirt(TBitmap& sheet, int chip, bool left, bool right)
+void Dirt(TChipArea a, bool left, bool right)
 {
-    TChipArea a(sheet, chip);
     DirtTexture(a, 1);
     SideEdges(a, left, right, 0, Pal::Earth + 1, Pal::Earth + 2);
 }
 
+void DirtStones(TChipArea a)
+{
+    DirtTexture(a, 1);
+    for (const auto& [x, y, r] : TItems<double, double, double>{{4.0, 5.0, 2.6}, {11.0, 10.0, 3.0}, {4.5, 12.5, 1.8}}) {
+        a.Disc(x + 0.6, y + 0.6, r + 0.6, Pal::Earth + 1);
+        LitDisc(a, x, y, r, Pal::Stone, 4);
+    }
+}
+
+void DirtRoots(TChipArea a)
+{
+    DirtTexture(a, 1);
+    for (const auto& [x0, y0, x1, y1] :
+         TItems<int, int, int, int>{{3, 0, 5, 6}, {5, 6, 4, 11}, {5, 6, 10, 9}, {10, 9, 11, 15}, {12, 0, 11, 5}, {11, 5, 14, 8}}) {
+        a.Line(x0 + 1, y0, x1 + 1, y1, Pal::Earth + 5);
+        a.Line(x0, y0, x1, y1, Pal::Wood + 1);
+    }
+}
+
 // The underside of a floating piece of ground, ragged over the sky.
-void FloatBottom(TBitmap& sheet, int chip, bool left, bool right)
+void FloatBottom(TChipArea a, bool left, bool right)
 {
     static constexpr int bottom[16] = {11, 12, 12, 11, 10, 10, 11, 12, 13, 12, 11, 10, 10, 11, 11, 12};
-    TChipArea a(sheet, chip);
     DirtTexture(a, 1);
     for (int x = 0; x < 16; ++x) {
         int b = bottom[x];
@@ -107,9 +123,8 @@ void FloatBottom(TBitmap& sheet, int chip, bool left, bool right)
 }
 
 // Ground rising to the right (up) or to the left, grass along the slope.
-void Slope(TBitmap& sheet, int chip, bool up)
+void Slope(TChipArea a, bool up)
 {
-    TChipArea a(sheet, chip);
     DirtTexture(a, 1);
     for (int x = 0; x < 16; ++x) {
         const int surface = 17 - (up ? x : 15 - x);
@@ -131,7 +146,7 @@ void Slope(TBitmap& sheet, int chip, bool up)
     }
 }
 
-void SandFill(TChipArea& a, int top)
+void SandFill(TChipArea a, int top)
 {
     for (int y = top; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -147,9 +162,8 @@ void SandFill(TChipArea& a, int top)
     }
 }
 
-void SandTop(TBitmap& sheet, int chip)
+void SandTop(TChipArea a)
 {
-    TChipArea a(sheet, chip);
     a.Fill(Pal::Backdrop);
     SandFill(a, 0);
     for (int x = 0; x < 16; ++x) {
@@ -160,10 +174,9 @@ void SandTop(TBitmap& sheet, int chip)
     }
 }
 
-void SnowTop(TBitmap& sheet, int chip)
+void SnowTop(TChipArea a)
 {
     static constexpr int depth[16] = {6, 7, 6, 6, 8, 9, 7, 6, 6, 7, 6, 6, 7, 10, 8, 6};
-    TChipArea a(sheet, chip);
     DirtTexture(a, 1);
     a.Box(0, 0, 15, 1, Pal::Backdrop);
     for (int x = 0; x < 16; ++x) {
@@ -177,7 +190,7 @@ void SnowTop(TBitmap& sheet, int chip)
 }
 
 // Water or lava: a body of one ramp with a few streaks of lighter and darker shades.
-void LiquidBody(TChipArea& a, int ramp, int base)
+void LiquidBody(TChipArea a, int ramp, int base)
 {
     a.Fill(uint8_t(ramp + base));
     a.Box(2, 3, 5, 3, uint8_t(ramp + base + 1));
@@ -187,9 +200,8 @@ void LiquidBody(TChipArea& a, int ramp, int base)
     a.Box(0, 9, 1, 9, uint8_t(ramp + base - 1));
 }
 
-void WaterTop(TBitmap& sheet, int chip)
+void WaterTop(TChipArea a)
 {
-    TChipArea a(sheet, chip);
     LiquidBody(a, Pal::Water, 4);
     for (int x = 0; x < 16; ++x) {
         const int w = Wave(x, 4);
@@ -200,7 +212,17 @@ void WaterTop(TBitmap& sheet, int chip)
     }
 }
 
-void LavaBody(TChipArea& a, int base)
+void BubblingWater(TChipArea a)
+{
+    LiquidBody(a, Pal::Water, 4);
+    for (const auto& [x, y, r] : TItems<double, double, double>{{5.0, 10.0, 2.5}, {10.5, 4.5, 1.8}, {11.0, 12.0, 1.2}}) {
+        a.Disc(x, y, r, Pal::Water + 6);
+        a.Disc(x, y, r - 0.9, Pal::Water + 4);
+        a.Dot(int(x - r / 2), int(y - r / 2), Pal::White);
+    }
+}
+
+void LavaBody(TChipArea a, int base)
 {
     a.Fill(uint8_t(Pal::Red + base));
     for (const auto& [x, y, r] : TItems<double, double, double>{{4.0, 10.0, 1.8}, {11.0, 13.0, 1.5}, {12.5, 5.0, 1.2}, {3.0, 2.0, 1.0}})
@@ -210,9 +232,8 @@ void LavaBody(TChipArea& a, int base)
     a.Box(0, 14, 2, 14, uint8_t(Pal::Red + base - 1));
 }
 
-void LavaTop(TBitmap& sheet, int chip)
+void LavaTop(TChipArea a)
 {
-    TChipArea a(sheet, chip);
     LavaBody(a, 3);
     for (int x = 0; x < 16; ++x) {
         const int w = Wave(x + 3, 4);
@@ -224,10 +245,9 @@ void LavaTop(TBitmap& sheet, int chip)
     }
 }
 
-void CastleTop(TBitmap& sheet, int chip)
+void CastleTop(TChipArea a)
 {
-    TChipArea a(sheet, chip);
-    Bricks(a, 8, 4, Pal::Stone + 1, Pal::Stone + 1, chip);
+    Bricks(a, 8, 4, Pal::Stone + 1, Pal::Stone + 1, Chip::CastleTop);
     a.Box(0, 0, 2, 5, Pal::Backdrop);
     a.Box(13, 0, 15, 5, Pal::Backdrop);
     a.Box(3, 0, 12, 0, Pal::Stone + 6);
@@ -237,7 +257,22 @@ void CastleTop(TBitmap& sheet, int chip)
     a.Box(13, 6, 15, 6, Pal::Stone + 6);
 }
 
-void StoneBlock(TChipArea& a)
+// A raised chip whose bottom and right edges are shadowed two pixels deep.
+void DeepBevel(TChipArea a, uint8_t light, uint8_t body, uint8_t dark, uint8_t shadow)
+{
+    a.Bevel(0, 0, 15, 15, light, body, dark);
+    a.Box(1, 14, 14, 14, shadow);
+    a.Box(14, 1, 14, 14, shadow);
+}
+
+// A pin two pixels in from each corner of a chip.
+void CornerPins(TChipArea a, uint8_t index)
+{
+    for (const auto& [x, y] : TItems<int, int>{{2, 2}, {13, 2}, {2, 13}, {13, 13}})
+        a.Dot(x, y, index);
+}
+
+void StoneBlock(TChipArea a)
 {
     a.Bevel(0, 0, 15, 15, Pal::Stone + 6, Pal::Stone + 4, Pal::Stone + 1);
     a.Box(1, 1, 14, 1, Pal::Stone + 5);
@@ -248,7 +283,36 @@ void StoneBlock(TChipArea& a)
         a.Dot(3 + int(Noise(k, 0, 13) % 10), 3 + int(Noise(k, 1, 13) % 10), Pal::Stone + 3);
 }
 
-void Rivet(TChipArea& a, int x, int y)
+void CrackedStone(TChipArea a)
+{
+    StoneBlock(a);
+    for (const auto& [x0, y0, x1, y1] : TItems<int, int, int, int>{{4, 1, 6, 5}, {6, 5, 5, 9}, {6, 5, 10, 8}, {10, 8, 12, 13}}) {
+        a.Line(x0 + 1, y0, x1 + 1, y1, Pal::Stone + 6);
+        a.Line(x0, y0, x1, y1, Pal::Stone + 1);
+    }
+}
+
+void MossyStone(TChipArea a)
+{
+    static constexpr int moss[16] = {3, 4, 3, 2, 2, 3, 5, 4, 2, 1, 1, 2, 3, 3, 2, 3};
+    StoneBlock(a);
+    for (int x = 0; x < 16; ++x) {
+        a.Box(x, 0, x, moss[x] - 1, Pal::Green + 4);
+        a.Dot(x, 0, Pal::Green + 5);
+        a.Dot(x, moss[x], Pal::Green + 2);
+    }
+    a.Box(6, 6, 6, 8, Pal::Green + 3);
+    a.Box(12, 4, 12, 5, Pal::Green + 3);
+}
+
+// Cobbles in snow colours, one glinting with ice.
+void SnowCobbles(TChipArea a)
+{
+    Cobbles(a, 4, Pal::Snow, Pal::Snow + 1, 23);
+    a.Dot(5, 4, Pal::White);
+}
+
+void Rivet(TChipArea a, int x, int y)
 {
     a.Dot(x, y, Pal::White);
     a.Dot(x + 1, y, Pal::Grey4);
@@ -256,7 +320,7 @@ void Rivet(TChipArea& a, int x, int y)
     a.Dot(x + 1, y + 1, Pal::Grey1);
 }
 
-void Metal(TChipArea& a)
+void Metal(TChipArea a)
 {
     a.Bevel(0, 0, 15, 15, Pal::Grey5, Pal::Grey3, Pal::Grey1);
     a.Frame(1, 1, 14, 14, Pal::Grey4);
@@ -266,7 +330,7 @@ void Metal(TChipArea& a)
         Rivet(a, x, y);
 }
 
-void WoodPlanks(TChipArea& a)
+void WoodPlanks(TChipArea a)
 {
     for (int y = 0; y < 16; ++y) {
         const int course = y / 4, row = y % 4;
@@ -284,7 +348,7 @@ void WoodPlanks(TChipArea& a)
     }
 }
 
-void Crate(TChipArea& a)
+void Crate(TChipArea a)
 {
     a.Fill(Pal::Wood + 1);
     a.Bevel(1, 1, 14, 14, Pal::Wood + 5, Pal::Wood + 4, Pal::Wood + 2);
@@ -294,11 +358,10 @@ void Crate(TChipArea& a)
         a.Dot(4 + i, 12 - i, Pal::Wood + 4);
         a.Dot(3 + i, 11 - i, Pal::Wood + 2);
     }
-    for (const auto& [x, y] : TItems<int, int>{{2, 2}, {13, 2}, {2, 13}, {13, 13}})
-        a.Dot(x, y, Pal::Wood + 0);
+    CornerPins(a, Pal::Wood + 0);
 }
 
-void Glass(TChipArea& a)
+void Glass(TChipArea a)
 {
     a.Fill(Pal::Water + 6);
     a.Frame(0, 0, 15, 15, Pal::Grey2);
@@ -309,17 +372,15 @@ void Glass(TChipArea& a)
     a.Line(8, 12, 12, 8, Pal::Water + 7);
 }
 
-void IceBlock(TChipArea& a)
+void IceBlock(TChipArea a)
 {
-    a.Bevel(0, 0, 15, 15, Pal::Teal + 7, Pal::Teal + 5, Pal::Teal + 2);
-    a.Box(1, 14, 14, 14, Pal::Teal + 4);
-    a.Box(14, 1, 14, 14, Pal::Teal + 4);
+    DeepBevel(a, Pal::Teal + 7, Pal::Teal + 5, Pal::Teal + 2, Pal::Teal + 4);
     a.Line(3, 9, 9, 3, Pal::Teal + 7);
     a.Line(4, 12, 12, 4, Pal::Teal + 6);
     a.Line(9, 13, 13, 9, Pal::Teal + 4);
 }
 
-void Checker(TChipArea& a)
+void Checker(TChipArea a)
 {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -334,7 +395,7 @@ void Checker(TChipArea& a)
         }
 }
 
-void Marble(TChipArea& a)
+void Marble(TChipArea a)
 {
     a.Bevel(0, 0, 15, 15, Pal::White, Pal::Grey5, Pal::Grey3);
     for (int y = 1; y < 15; ++y) {
@@ -346,7 +407,7 @@ void Marble(TChipArea& a)
     }
 }
 
-void LogEnd(TChipArea& a)
+void LogEnd(TChipArea a)
 {
     a.Fill(Pal::Wood + 0);
     a.Disc(7.5, 7.5, 7.6, Pal::Wood + 1);
@@ -358,7 +419,7 @@ void LogEnd(TChipArea& a)
     a.Line(8, 3, 10, 6, Pal::Wood + 2);
 }
 
-void Bookshelf(TChipArea& a)
+void Bookshelf(TChipArea a)
 {
     static constexpr uint8_t spines[] = {Pal::Red + 3, Pal::Water + 3, Pal::Green + 3, Pal::Gold + 3,
                                          Pal::Violet + 3, Pal::Teal + 3, Pal::Earth + 4};
@@ -380,7 +441,7 @@ void Bookshelf(TChipArea& a)
     a.Box(15, 0, 15, 15, Pal::Wood + 1);
 }
 
-void CaveWall(TChipArea& a, int seed)
+void CaveWall(TChipArea a, int seed)
 {
     a.Fill(Pal::Night + 2);
     for (int k = 0; k < 6; ++k) {
@@ -392,8 +453,9 @@ void CaveWall(TChipArea& a, int seed)
     }
 }
 
-void Crystals(TChipArea& a)
+void CrystalCave(TChipArea a, int seed)
 {
+    CaveWall(a, seed);
     for (const auto& [x0, top, x1] : TItems<double, double, double>{{3.5, 5.5, 8.0}, {8.0, 2.5, 13.0}, {10.5, 9.5, 14.5}}) {
         const double mid = (x0 + x1) / 2;
         Polygon(a, {{x0, 15.5}, {mid, top}, {x1, 15.5}}, Pal::Teal + 4);
@@ -402,7 +464,7 @@ void Crystals(TChipArea& a)
     }
 }
 
-void Pillar(TChipArea& a)
+void Pillar(TChipArea a)
 {
     static constexpr int shade[16] = {1, 3, 5, 6, 5, 3, 5, 6, 6, 5, 3, 4, 5, 4, 3, 1};
     for (int x = 0; x < 16; ++x)
@@ -410,18 +472,30 @@ void Pillar(TChipArea& a)
 }
 
 // A raised block with a glyph, drawn with its shadow.
-void GlyphBlock(TChipArea& a, int ramp, std::initializer_list<const char*> glyph, int gx, int gy)
+void GlyphBlock(TChipArea a, int ramp, std::initializer_list<const char*> glyph, int gx, int gy)
 {
-    a.Bevel(0, 0, 15, 15, uint8_t(ramp + 6), uint8_t(ramp + 4), uint8_t(ramp + 1));
-    a.Box(1, 14, 14, 14, uint8_t(ramp + 2));
-    a.Box(14, 1, 14, 14, uint8_t(ramp + 2));
-    for (const auto& [x, y] : TItems<int, int>{{2, 2}, {13, 2}, {2, 13}, {13, 13}})
-        a.Dot(x, y, uint8_t(ramp + 1));
+    DeepBevel(a, uint8_t(ramp + 6), uint8_t(ramp + 4), uint8_t(ramp + 1), uint8_t(ramp + 2));
+    CornerPins(a, uint8_t(ramp + 1));
     a.Pattern(gx + 1, gy + 1, glyph, "#", {uint8_t(ramp + 1)});
     a.Pattern(gx, gy, glyph, "#", {Pal::White});
 }
 
-void Girder(TChipArea& a)
+// A block that has been struck and gave its contents.
+void UsedBlock(TChipArea a)
+{
+    a.Bevel(0, 0, 15, 15, Pal::Earth + 5, Pal::Earth + 3, Pal::Earth + 1);
+    CornerPins(a, Pal::Earth + 1);
+}
+
+void GoldBlock(TChipArea a)
+{
+    a.Bevel(0, 0, 15, 15, Pal::Gold + 7, Pal::Gold + 5, Pal::Gold + 2);
+    a.Bevel(2, 2, 13, 13, Pal::Gold + 3, Pal::Gold + 4, Pal::Gold + 6);
+    a.Line(4, 9, 9, 4, Pal::White);
+    a.Line(5, 9, 9, 5, Pal::Gold + 7);
+}
+
+void Girder(TChipArea a)
 {
     a.Fill(Pal::Backdrop);
     for (int i = 0; i < 2; ++i) {
@@ -442,11 +516,9 @@ void Girder(TChipArea& a)
     }
 }
 
-void PowerSwitch(TChipArea& a, int ramp)
+void PowerSwitch(TChipArea a, int ramp)
 {
-    a.Bevel(0, 0, 15, 15, uint8_t(ramp + 5), uint8_t(ramp + 3), uint8_t(ramp + 0));
-    a.Box(1, 14, 14, 14, uint8_t(ramp + 1));
-    a.Box(14, 1, 14, 14, uint8_t(ramp + 1));
+    DeepBevel(a, uint8_t(ramp + 5), uint8_t(ramp + 3), uint8_t(ramp + 0), uint8_t(ramp + 1));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const double d = std::hypot(x - 7.5, y - 8.5);
@@ -456,7 +528,7 @@ void PowerSwitch(TChipArea& a, int ramp)
     a.Box(7, 3, 8, 8, Pal::White);
 }
 
-void Hazard(TChipArea& a)
+void Hazard(TChipArea a)
 {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -464,7 +536,7 @@ void Hazard(TChipArea& a)
     a.Frame(0, 0, 15, 15, Pal::Grey2);
 }
 
-void Conveyor(TChipArea& a)
+void Conveyor(TChipArea a)
 {
     a.Fill(Pal::Grey1);
     a.Box(0, 0, 15, 3, Pal::Grey2);
@@ -486,7 +558,7 @@ std::vector<std::pair<double, double>> RightArrow()
     return {{2.5, 5.5}, {7.5, 5.5}, {7.5, 2.5}, {13.5, 8.0}, {7.5, 13.5}, {7.5, 10.5}, {2.5, 10.5}};
 }
 
-void ArrowBlock(TChipArea& a, bool up)
+void ArrowBlock(TChipArea a, bool up)
 {
     a.Bevel(0, 0, 15, 15, Pal::Stone + 6, Pal::Stone + 4, Pal::Stone + 1);
     auto arrow = RightArrow();
@@ -502,7 +574,7 @@ void ArrowBlock(TChipArea& a, bool up)
     Polygon(a, arrow, Pal::Gold + 4);
 }
 
-void Spiral(TChipArea& a)
+void Spiral(TChipArea a)
 {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -514,7 +586,7 @@ void Spiral(TChipArea& a)
     a.Frame(0, 0, 15, 15, Pal::Violet + 0);
 }
 
-void Rainbow(TChipArea& a)
+void Rainbow(TChipArea a)
 {
     static constexpr uint8_t bands[8] = {Pal::Red + 3, Pal::Gold + 3, Pal::Gold + 5, Pal::Green + 4,
                                          Pal::Teal + 4, Pal::Water + 4, Pal::Violet + 3, Pal::Violet + 4};
@@ -522,7 +594,7 @@ void Rainbow(TChipArea& a)
         a.Box(0, y, 15, y, bands[y / 2]);
 }
 
-void DiamondPlate(TChipArea& a)
+void DiamondPlate(TChipArea a)
 {
     a.Fill(Pal::Grey3);
     for (int j = 0; j < 4; ++j)
@@ -540,7 +612,7 @@ void DiamondPlate(TChipArea& a)
         }
 }
 
-void Studs(TChipArea& a)
+void Studs(TChipArea a)
 {
     a.Bevel(0, 0, 15, 15, Pal::Water + 5, Pal::Water + 3, Pal::Water + 1);
     for (const auto& [x, y] : TItems<double, double>{{4.0, 4.0}, {11.0, 4.0}, {4.0, 11.0}, {11.0, 11.0}}) {
@@ -556,242 +628,75 @@ void DrawTerrain(TBitmap& sheet)
     const auto area = [&](int chip) { return TChipArea(sheet, chip); };
 
     // Row 0: surfaces and walls.
-    GrassTop(sheet, Chip::GrassLeft, true, false);
-    GrassTop(sheet, Chip::Grass, false, false);
-    GrassTop(sheet, Chip::GrassRight, false, true);
-    GrassTop(sheet, 3, true, true);
-    Slope(sheet, Chip::SlopeUp, true);
-    Slope(sheet, Chip::SlopeDown, false);
-    SandTop(sheet, 6);
-    SnowTop(sheet, 7);
-    WaterTop(sheet, Chip::WaterTop);
-    LavaTop(sheet, 9);
-    CastleTop(sheet, Chip::CastleTop);
-    {
-        auto a = area(Chip::Brick);
-        Bricks(a, 8, 4, Pal::Red, Pal::Grey4, 11);
-    }
-    {
-        auto a = area(12);
-        Bricks(a, 8, 4, Pal::Sand + 1, Pal::Sand + 0, 12);
-    }
-    {
-        auto a = area(Chip::StoneBlock);
-        StoneBlock(a);
-    }
-    {
-        auto a = area(14);
-        Cobbles(a, 5, Pal::Stone, Pal::Stone + 1, 14);
-    }
-    {
-        auto a = area(15);
-        Metal(a);
-    }
+    GrassTop(area(Chip::GrassLeft), true, false);
+    GrassTop(area(Chip::Grass), false, false);
+    GrassTop(area(Chip::GrassRight), false, true);
+    GrassTop(area(3), true, true);
+    Slope(area(Chip::SlopeUp), true);
+    Slope(area(Chip::SlopeDown), false);
+    SandTop(area(6));
+    SnowTop(area(7));
+    WaterTop(area(Chip::WaterTop));
+    LavaTop(area(9));
+    CastleTop(area(Chip::CastleTop));
+    Bricks(area(Chip::Brick), 8, 4, Pal::Red, Pal::Grey4, 11);
+    Bricks(area(12), 8, 4, Pal::Sand + 1, Pal::Sand + 0, 12);
+    StoneBlock(area(Chip::StoneBlock));
+    Cobbles(area(14), 5, Pal::Stone, Pal::Stone + 1, 14);
+    Metal(area(15));
 
     // Row 1: what lies under the surfaces.
-    Dirt(sheet, Chip::DirtLeft, true, false);
-    Dirt(sheet, Chip::Dirt, false, false);
-    Dirt(sheet, Chip::DirtRight, false, true);
-    Dirt(sheet, 19, true, true);
-    {
-        auto a = area(Chip::DirtStones);
-        DirtTexture(a, 1);
-        for (const auto& [x, y, r] : TItems<double, double, double>{{4.0, 5.0, 2.6}, {11.0, 10.0, 3.0}, {4.5, 12.5, 1.8}}) {
-            a.Disc(x + 0.6, y + 0.6, r + 0.6, Pal::Earth + 1);
-            LitDisc(a, x, y, r, Pal::Stone, 4);
-        }
-    }
-    {
-        auto a = area(Chip::DirtRoots);
-        DirtTexture(a, 1);
-        for (const auto& [x0, y0, x1, y1] : TItems<int, int, int, int>{{3, 0, 5, 6}, {5, 6, 4, 11}, {5, 6, 10, 9}, {10, 9, 11, 15},
-                                             {12, 0, 11, 5}, {11, 5, 14, 8}}) {
-            a.Line(x0 + 1, y0, x1 + 1, y1, Pal::Earth + 5);
-            a.Line(x0, y0, x1, y1, Pal::Wood + 1);
-        }
-    }
-    {
-        auto a = area(22);
-        SandFill(a, 0);
-    }
-    {
-        auto a = area(23);
-        Cobbles(a, 4, Pal::Snow, Pal::Snow + 1, 23);
-        a.Dot(5, 4, Pal::White);
-    }
-    {
-        auto a = area(Chip::Water);
-        LiquidBody(a, Pal::Water, 4);
-    }
-    {
-        auto a = area(25);
-        LavaBody(a, 3);
-    }
-    {
-        auto a = area(Chip::CastleWall);
-        Bricks(a, 8, 4, Pal::Stone + 1, Pal::Stone + 1, 26);
-    }
-    {
-        auto a = area(27);
-        StoneBlock(a);
-        for (const auto& [x0, y0, x1, y1] : TItems<int, int, int, int>{{4, 1, 6, 5}, {6, 5, 5, 9}, {6, 5, 10, 8}, {10, 8, 12, 13}}) {
-            a.Line(x0 + 1, y0, x1 + 1, y1, Pal::Stone + 6);
-            a.Line(x0, y0, x1, y1, Pal::Stone + 1);
-        }
-    }
-    {
-        auto a = area(28);
-        StoneBlock(a);
-        static constexpr int moss[16] = {3, 4, 3, 2, 2, 3, 5, 4, 2, 1, 1, 2, 3, 3, 2, 3};
-        for (int x = 0; x < 16; ++x) {
-            a.Box(x, 0, x, moss[x] - 1, Pal::Green + 4);
-            a.Dot(x, 0, Pal::Green + 5);
-            a.Dot(x, moss[x], Pal::Green + 2);
-        }
-        a.Box(6, 6, 6, 8, Pal::Green + 3);
-        a.Box(12, 4, 12, 5, Pal::Green + 3);
-    }
-    {
-        auto a = area(29);
-        WoodPlanks(a);
-    }
-    {
-        auto a = area(30);
-        Crate(a);
-    }
-    {
-        auto a = area(31);
-        Cobbles(a, 6, Pal::Night, Pal::Night + 0, 31);
-    }
+    Dirt(area(Chip::DirtLeft), true, false);
+    Dirt(area(Chip::Dirt), false, false);
+    Dirt(area(Chip::DirtRight), false, true);
+    Dirt(area(19), true, true);
+    DirtStones(area(Chip::DirtStones));
+    DirtRoots(area(Chip::DirtRoots));
+    SandFill(area(22), 0);
+    SnowCobbles(area(23));
+    LiquidBody(area(Chip::Water), Pal::Water, 4);
+    LavaBody(area(25), 3);
+    Bricks(area(Chip::CastleWall), 8, 4, Pal::Stone + 1, Pal::Stone + 1, 26);
+    CrackedStone(area(27));
+    MossyStone(area(28));
+    WoodPlanks(area(29));
+    Crate(area(30));
+    Cobbles(area(31), 6, Pal::Night, Pal::Night + 0, 31);
 
     // Row 2: the underside of floating ground, deep liquids and walls.
-    FloatBottom(sheet, Chip::FloatLeft, true, false);
-    FloatBottom(sheet, Chip::Float, false, false);
-    FloatBottom(sheet, Chip::FloatRight, false, true);
-    {
-        auto a = area(Chip::DeepWater);
-        LiquidBody(a, Pal::Water, 3);
-    }
-    {
-        auto a = area(36);
-        LiquidBody(a, Pal::Water, 4);
-        for (const auto& [x, y, r] : TItems<double, double, double>{{5.0, 10.0, 2.5}, {10.5, 4.5, 1.8}, {11.0, 12.0, 1.2}}) {
-            a.Disc(x, y, r, Pal::Water + 6);
-            a.Disc(x, y, r - 0.9, Pal::Water + 4);
-            a.Dot(int(x - r / 2), int(y - r / 2), Pal::White);
-        }
-    }
-    {
-        auto a = area(37);
-        LavaBody(a, 2);
-    }
-    {
-        auto a = area(38);
-        IceBlock(a);
-    }
-    {
-        auto a = area(39);
-        Glass(a);
-    }
-    {
-        auto a = area(40);
-        Checker(a);
-    }
-    {
-        auto a = area(41);
-        Marble(a);
-    }
-    {
-        auto a = area(42);
-        LogEnd(a);
-    }
-    {
-        auto a = area(43);
-        Bookshelf(a);
-    }
-    {
-        auto a = area(44);
-        CaveWall(a, 44);
-    }
-    {
-        auto a = area(45);
-        CaveWall(a, 45);
-        Crystals(a);
-    }
-    {
-        auto a = area(46);
-        Bricks(a, 8, 4, Pal::Night + 1, Pal::Night + 0, 46);
-    }
-    {
-        auto a = area(47);
-        Pillar(a);
-    }
+    FloatBottom(area(Chip::FloatLeft), true, false);
+    FloatBottom(area(Chip::Float), false, false);
+    FloatBottom(area(Chip::FloatRight), false, true);
+    LiquidBody(area(Chip::DeepWater), Pal::Water, 3);
+    BubblingWater(area(36));
+    LavaBody(area(37), 2);
+    IceBlock(area(38));
+    Glass(area(39));
+    Checker(area(40));
+    Marble(area(41));
+    LogEnd(area(42));
+    Bookshelf(area(43));
+    CaveWall(area(44), 44);
+    CrystalCave(area(45), 45);
+    Bricks(area(46), 8, 4, Pal::Night + 1, Pal::Night + 0, 46);
+    Pillar(area(47));
 
     // Row 3: blocks.
-    {
-        auto a = area(Chip::Question);
-        GlyphBlock(a, Pal::Gold, {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##.."}, 5, 4);
-    }
-    {
-        auto a = area(Chip::Used);
-        a.Bevel(0, 0, 15, 15, Pal::Earth + 5, Pal::Earth + 3, Pal::Earth + 1);
-        for (const auto& [x, y] : TItems<int, int>{{2, 2}, {13, 2}, {2, 13}, {13, 13}})
-            a.Dot(x, y, Pal::Earth + 1);
-    }
-    {
-        auto a = area(50);
-        GlyphBlock(a, Pal::Teal, {"##", "##", "##", "##", "##", "..", "##", "##"}, 7, 4);
-    }
-    {
-        auto a = area(51);
-        a.Bevel(0, 0, 15, 15, Pal::Gold + 7, Pal::Gold + 5, Pal::Gold + 2);
-        a.Bevel(2, 2, 13, 13, Pal::Gold + 3, Pal::Gold + 4, Pal::Gold + 6);
-        a.Line(4, 9, 9, 4, Pal::White);
-        a.Line(5, 9, 9, 5, Pal::Gold + 7);
-    }
-    {
-        auto a = area(52);
-        Girder(a);
-    }
-    {
-        auto a = area(53);
-        PowerSwitch(a, Pal::Red);
-    }
-    {
-        auto a = area(54);
-        PowerSwitch(a, Pal::Water);
-    }
-    {
-        auto a = area(55);
-        Hazard(a);
-    }
-    {
-        auto a = area(56);
-        Conveyor(a);
-    }
-    {
-        auto a = area(57);
-        ArrowBlock(a, false);
-    }
-    {
-        auto a = area(58);
-        ArrowBlock(a, true);
-    }
-    {
-        auto a = area(59);
-        Spiral(a);
-    }
-    {
-        auto a = area(60);
-        Rainbow(a);
-    }
-    {
-        auto a = area(61);
-        DiamondPlate(a);
-    }
-    {
-        auto a = area(62);
-        Studs(a);
-    }
+    GlyphBlock(area(Chip::Question), Pal::Gold,
+               {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##.."}, 5, 4);
+    UsedBlock(area(Chip::Used));
+    GlyphBlock(area(50), Pal::Teal, {"##", "##", "##", "##", "##", "..", "##", "##"}, 7, 4);
+    GoldBlock(area(51));
+    Girder(area(52));
+    PowerSwitch(area(53), Pal::Red);
+    PowerSwitch(area(54), Pal::Water);
+    Hazard(area(55));
+    Conveyor(area(56));
+    ArrowBlock(area(57), false);
+    ArrowBlock(area(58), true);
+    Spiral(area(59));
+    Rainbow(area(60));
+    DiamondPlate(area(61));
+    Studs(area(62));
     area(63).Fill(Pal::Backdrop);
 }
