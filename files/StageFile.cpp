@@ -112,7 +112,8 @@ TLoadResult ImportV3Data(TMemoryStream& stream)
     stream.Position = 0;
     const int32_t width = stream.ReadInt32(), height = stream.ReadInt32();
     const int64_t expected = Add32(Mul32(Mul32(ColumnsOf(width), RowsOf(height)), 3), 8);
-    if (stream.Size() < 8 || stream.Size() != expected || width < 0 || height < 0 ||
+    // The same sizes as a data file may hold, so that every imported stage can be saved.
+    if (stream.Size() < 8 || stream.Size() != expected || !PixelsFitTheFormat(width, height) ||
         stream.Size() < 8 + 3 * CellCount(width, height))
         return TLoadResult::SizeError;
     ResizeStage(width, height);

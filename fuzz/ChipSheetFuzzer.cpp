@@ -99,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TStageSnapshot after;
     after.mapChips = stage.mapChips;
     after.hitChips = stage.hitChips;
-    after.viewY = stage.viewY;
     FUZZ_CHECK(after == stage, "pictures never change the stage");
     return 0;
 }

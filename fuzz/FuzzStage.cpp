@@ -13,6 +13,7 @@
 
 namespace {
 
+// A picture that uses every index, with 255 strewn over it, and a palette of its own.
 std::unique_ptr<TBitmap> Pattern(int width, int height, int seed)
 {
     auto picture = std::make_unique<TBitmap>(width, height);

@@ -23,3 +23,16 @@ TEST(MiniMap, MarksTheScreensUnderTheView)
         EXPECT_EQ(MiniMapText(), QString::fromUtf8(c.text)) << c.width << "x" << c.height;
     }
 }
+
+TEST(MiniMap, BuildsNoMoreThanTheLabelCouldEverShow)
+{
+    FreshStage();
+    StageWidth = 0;   // a stage without cells, millions of screens tall
+    StageHeight = INT32_MAX;
+    EXPECT_EQ(MiniMapText(), QStringLiteral("\r\n").repeated(1024));
+    StageWidth = INT32_MAX;
+    StageHeight = 224;
+    const QString row = MiniMapText();
+    EXPECT_EQ(row.size(), 1024 + 2);
+    EXPECT_TRUE(row.startsWith(QStringLiteral("■■□")));
+}

@@ -20,12 +20,13 @@
 
 namespace {
 
-// The two writers of the editor: the data file's buffer and the layout picture.
 struct TWriter {
     const char* what;
-    std::function<void(const QString&)> save;   // a file of about `bytes` bytes
+    std::function<void(const QString&)> save;
 };
 
+// The two writers of the editor, the data file's buffer and the layout picture, each writing a
+// file of about the given size.
 std::vector<TWriter> Writers(int bytes)
 {
     return {
@@ -42,6 +43,7 @@ std::vector<TWriter> Writers(int bytes)
     };
 }
 
+// The file that was there, in bytes no new file repeats.
 QByteArray Old(int bytes)
 {
     QByteArray old(bytes, '\0');

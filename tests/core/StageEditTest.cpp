@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "NewCanFail.h"
 #include "stage/StageEdit.h"
 
 #include <gtest/gtest.h>
@@ -160,9 +161,7 @@ TEST(StageEdit, InsertionBeyondThe32BitRangeChangesNothing)
 
 TEST(StageEdit, SizeChangeThatCannotBeAllocatedChangesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the program where operator new would throw";
-#endif
+    SKIP_UNLESS_NEW_CAN_FAIL();
     FreshStage();
     FillDistinct();
     ViewPosX = 1;

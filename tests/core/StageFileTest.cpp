@@ -179,6 +179,10 @@ TEST(StageFile, RejectedFilesChangeNothing)
         {"negative size", Le32(4000) + Le32(-512) + Le32(-448) + cells, TLoadResult::SizeError},
         // 65536 x 65552 wraps to 1048576 pixels, a length of 20492 bytes for 16.8 million cells.
         {"wrapped size", Le32(4000) + Le32(65536) + Le32(65552) + Repeat(20480, 0xFF), TLoadResult::SizeError},
+        // Found by fuzzing: sizes without cells whose 32-bit pixel count wraps to near 0 have the
+        // length of an empty file, 12 bytes, and would make a stage two billion pixels tall.
+        {"2 x 2147483647 in 12 bytes", Le32(4000) + Le32(2) + Le32(INT32_MAX), TLoadResult::SizeError},
+        {"8 x 536870912 in 12 bytes", Le32(4000) + Le32(8) + Le32(1 << 29), TLoadResult::SizeError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,7 +265,9 @@ TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
 {
     struct Case { const char* what; int32_t width, height; };
     // 2^28 x 15 pixels is 4026531840, beyond 32 bits: its length comes out negative.
-    for (const Case& c : {Case{"wrapped length", 1 << 28, 15}, Case{"negative width", -256, 448}}) {
+    // 8 x 536870912 pixels wraps to a length of 12, as if the stage were empty.
+    for (const Case& c : {Case{"wrapped length", 1 << 28, 15}, Case{"negative width", -256, 448},
+                          Case{"wrapped to the empty length", 8, 1 << 29}}) {
         SCOPED_TRACE(c.what);
         FreshStage();
         MapChipBmp = std::make_unique<TBitmap>(256, 448);
@@ -326,6 +332,8 @@ TEST(ImportV3, RejectedFilesChangeNothing)
         {"negative size", Le32(-512) + Le32(-448) + valid.mid(8)},
         // 65536 x 21846 cells x 3 wraps to 131072 bytes.
         {"wrapped cell count", Le32(65536 * 16) + Le32(21846 * 16) + Repeat(131072, 0)},
+        // No cells, but two billion pixels: more than a data file can hold.
+        {"a column too thin for a cell, endlessly tall", Le32(2) + Le32(2147483647)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "NewCanFail.h"
 #include "platform/Errors.h"
 #include "stage/Stage.h"
 
@@ -54,6 +55,7 @@ TEST(Stage, ResizeKeepsTopLeftCellsAndGivesNewCellsZero)
 
 TEST(Stage, ResizeThatCannotBeAllocatedChangesNothing)
 {
+    SKIP_UNLESS_NEW_CAN_FAIL();
     FreshStage();
     MapBack[3][4] = 9;
     const TChipLayer before = MapBack;

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "NewCanFail.h"
 
 #include <limits>
 
@@ -6,12 +7,6 @@ namespace {
 
 const QString TooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
 const QString OutOfMemory = QStringLiteral("メモリが足りません。操作は行われませんでした。");
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool BadAllocThrows = false;
-#else
-constexpr bool BadAllocThrows = true;
-#endif
 
 // Every cell different in every layer, so that a cell in the wrong place shows.
 void FillDistinct()
@@ -149,8 +144,7 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
 
 TEST_F(ResizeTest, SizeChangeThatCannotBeAllocatedTouchesNothing)
 {
-    if (!BadAllocThrows)
-        GTEST_SKIP() << "AddressSanitizer ends the program where operator new would throw";
+    SKIP_UNLESS_NEW_CAN_FAIL();
     FillDistinct();
     form->EditStageWidth->SetText(QStringLiteral("8388607"));   // fits 32 bits, not the memory
     form->EditStageHeight->SetText(QStringLiteral("9586980"));
