@@ -2,7 +2,7 @@
 # The start-up stage saved through the real window: click "データ出力", type a path into the
 # dialog, and find the 4492-byte file of an empty 512 x 448 stage.
 set -euo pipefail
-exe=$1
+exe=$(realpath "$1")
 close_window=$2
 here=$(dirname "$0")
 if [ -z "${DISPLAY:-}" ]; then

@@ -3,7 +3,8 @@
 
 # start_editor EXE WORKDIR: starts the editor in WORKDIR and sets WID to its window.
 start_editor() {
-  local exe=$1 workdir=$2
+  local exe workdir=$2
+  exe=$(realpath "$1")
   (cd "$workdir" && exec "$exe") &
   EDITOR_PID=$!
   WID=""
