@@ -235,6 +235,13 @@ void TForm1::ShowStageSize()
     LblStageSize->SetCaption(QStringLiteral("%1 x %2").arg(StageWidth).arg(StageHeight));
 }
 
+void TForm1::ShowNewStage()
+{
+    ShowStageSize();
+    MapDraw();
+    MiniMapDraw();
+}
+
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

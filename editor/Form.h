@@ -136,6 +136,8 @@ private:
     void SetTabOrder();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
     void ShowStageSize();
+    // After a new stage size: the boxes and the label, the view, then the mini map.
+    void ShowNewStage();
     // Reads the file chosen in DlgDataLoad with one of the two stage readers; on success shows
     // the new size and redraws, else shows the reader's message.
     void LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult));

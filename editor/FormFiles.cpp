@@ -38,9 +38,7 @@ void TForm1::LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*messag
         ShowMessage(message(result));
         return;
     }
-    ShowStageSize();
-    MapDraw();
-    MiniMapDraw();
+    ShowNewStage();
 }
 
 void TForm1::BtnSaveMapClick()

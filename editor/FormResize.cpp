@@ -34,9 +34,7 @@ void TForm1::BtnAddUpClick()
         ShowMessage(StageTooLarge);
         return;
     }
-    ShowStageSize();
-    MapDraw();
-    MiniMapDraw();
+    ShowNewStage();
 }
 
 void TForm1::BtnAddLeftClick()
@@ -45,9 +43,7 @@ void TForm1::BtnAddLeftClick()
         ShowMessage(StageTooLarge);
         return;
     }
-    ShowStageSize();
-    MapDraw();
-    MiniMapDraw();
+    ShowNewStage();
 }
 
 // With less than one screen left to remove, a removal does nothing.
@@ -55,16 +51,12 @@ void TForm1::BtnDelUpClick()
 {
     if (!RemoveScreenRowTop())
         return;
-    ShowStageSize();
-    MapDraw();
-    MiniMapDraw();
+    ShowNewStage();
 }
 
 void TForm1::BtnDelLeftClick()
 {
     if (!RemoveScreenColumnLeft())
         return;
-    ShowStageSize();
-    MapDraw();
-    MiniMapDraw();
+    ShowNewStage();
 }
