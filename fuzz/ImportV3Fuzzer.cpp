@@ -49,17 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FUZZ_CHECK(StageWidth == w && StageHeight == h, "the stage takes the file's size");
     FUZZ_CHECK(ViewPosX == 0 && ViewPosY == 0 && MousePosX == 0 && MousePosY == 0, "the view goes to the top left");
-    TStageSnapshot after;
-    after.stageWidth = before.stageWidth;
-    after.stageHeight = before.stageHeight;
-    after.back = before.back;
-    after.fore = before.fore;
-    after.hit = before.hit;
-    after.viewX = before.viewX;
-    after.viewY = before.viewY;
-    after.mouseX = before.mouseX;
-    after.mouseY = before.mouseY;
-    FUZZ_CHECK(after == before, "the import changes the stage and the view position and nothing else");
+    FUZZ_CHECK(TStageSnapshot().WithStageAndViewOf(before) == before, "the import changes the stage and the view position and nothing else");
     CheckCells(data, size);
     CheckAcceptedStage();
     return 0;

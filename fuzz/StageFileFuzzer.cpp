@@ -69,13 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     FUZZ_CHECK(StageWidth == Le32(data, size, 4) && StageHeight == Le32(data, size, 8), "the stage takes the file's size");
-    TStageSnapshot after;
-    after.stageWidth = before.stageWidth;
-    after.stageHeight = before.stageHeight;
-    after.back = before.back;
-    after.fore = before.fore;
-    after.hit = before.hit;
-    FUZZ_CHECK(after == before, "the load changes the stage and nothing else");
+    FUZZ_CHECK(TStageSnapshot().WithStageOf(before) == before, "the load changes the stage and nothing else");
     CheckCells(data, size);
     CheckAcceptedStage();
     return 0;

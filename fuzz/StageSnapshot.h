@@ -18,5 +18,29 @@ struct TStageSnapshot {
     const TBitmap* mapChips = MapChipBmp.get();
     const TBitmap* hitChips = HitChipBmp.get();
 
+    // This snapshot with the stage (size and layers) of another: what is left to compare once a
+    // load has replaced the stage.
+    TStageSnapshot WithStageOf(const TStageSnapshot& other) const
+    {
+        TStageSnapshot result = *this;
+        result.stageWidth = other.stageWidth;
+        result.stageHeight = other.stageHeight;
+        result.back = other.back;
+        result.fore = other.fore;
+        result.hit = other.hit;
+        return result;
+    }
+    // The same, with the view and mouse positions of the other as well (the version-3 import
+    // moves them home).
+    TStageSnapshot WithStageAndViewOf(const TStageSnapshot& other) const
+    {
+        TStageSnapshot result = WithStageOf(other);
+        result.viewX = other.viewX;
+        result.viewY = other.viewY;
+        result.mouseX = other.mouseX;
+        result.mouseY = other.mouseY;
+        return result;
+    }
+
     friend bool operator==(const TStageSnapshot&, const TStageSnapshot&) = default;
 };

@@ -5,15 +5,12 @@
 set -euo pipefail
 exe=$(realpath "$1")
 close_window=$2
-here=$(dirname "$0")
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
-fi
-. "$here/xsession.sh"
+. "$(dirname "$0")/xsession.sh"
+in_x_server "$0" "$@"
 sheet="$(dirname "$exe")/SampleChips.bmp"
 [ -f "$sheet" ] || { echo "no sample sheet beside $exe"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
+work=$WORK
 
 start_editor "$exe" "$work"
 click_at 741 288                        # "マップチップ読み込み" at (673, 276), 137 x 25

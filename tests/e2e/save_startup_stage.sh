@@ -4,13 +4,10 @@
 set -euo pipefail
 exe=$(realpath "$1")
 close_window=$2
-here=$(dirname "$0")
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
-fi
-. "$here/xsession.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/xsession.sh"
+in_x_server "$0" "$@"
+make_work_dir
+work=$WORK
 
 start_editor "$exe" "$work"
 click_at 582 384          # "データ出力": group "データ入出力" at (537, 352), button at (8, 20), 75 x 25

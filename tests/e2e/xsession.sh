@@ -1,6 +1,18 @@
 # Helpers for the end-to-end tests: the real ruzev4 in a real X server (Xvfb), driven with
 # xdotool as a user would. Source this file; call start_editor first.
 
+# in_x_server "$0" "$@": runs the calling script again inside a virtual X server, unless it
+# already has a display.
+in_x_server() {
+  [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
+}
+
+# make_work_dir: a fresh folder in WORK, removed when the script ends.
+make_work_dir() {
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+}
+
 # start_editor EXE WORKDIR: starts the editor in WORKDIR and sets WID to its window.
 start_editor() {
   local exe workdir=$2
