@@ -9,4 +9,4 @@ namespace DidoVuvider {
 // the first word points elsewhere or the reading finds nothing readable.
 std::string GuessClassName(const void* Data);
 
-}  // namespace DidoVuvider
+} // namespace DidoVuvider

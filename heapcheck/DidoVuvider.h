@@ -13,16 +13,16 @@
 namespace DidoVuvider {
 
 struct TBlockLinks {
-  TBlockLinks* Next;
-  TBlockLinks* Prev;
+    TBlockLinks* Next;
+    TBlockLinks* Prev;
 };
 
 // The front of every block handed out; the caller's bytes follow it, then TailPtr, a copy
 // of the header's address, at whatever alignment Size leaves it.
 struct TBlockHeader {
-  TBlockLinks Links;      // both none for a block that is guarded but not tracked
-  std::int64_t Size;      // the size asked for
-  TBlockHeader* SelfPtr;  // front guard: the header's own address
+    TBlockLinks Links; // both none for a block that is guarded but not tracked
+    std::int64_t Size; // the size asked for
+    TBlockHeader* SelfPtr; // front guard: the header's own address
 };
 
 inline constexpr std::int64_t HeaderSize = sizeof(TBlockHeader);
@@ -34,38 +34,38 @@ static_assert(HeaderSize == 32, "the data must stay 16-byte aligned");
 // are constant-initialised and have no destructor, so they outlive every static
 // destructor of the process.
 class TReportObject {
- public:
-  virtual void Done();
-  virtual bool Open() = 0;
-  virtual void Close() = 0;
-  virtual void WriteLine(std::string_view Text) = 0;
+public:
+    virtual void Done();
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+    virtual void WriteLine(std::string_view Text) = 0;
 
- protected:
-  constexpr TReportObject() = default;
-  ~TReportObject() = default;
+protected:
+    constexpr TReportObject() = default;
+    ~TReportObject() = default;
 };
 
 // Writes to the debugger output's stand-in, standard error.
 class TDebugOutputReport final : public TReportObject {
- public:
-  constexpr TDebugOutputReport() = default;
-  void Init();
-  bool Open() override;
-  void Close() override;
-  void WriteLine(std::string_view Text) override;
+public:
+    constexpr TDebugOutputReport() = default;
+    void Init();
+    bool Open() override;
+    void Close() override;
+    void WriteLine(std::string_view Text) override;
 };
 
 // Writes to the file named by the executable's full path + ".didovuvider.log".
 class TLogFileReport final : public TReportObject {
- public:
-  constexpr TLogFileReport() = default;
-  void Init();
-  bool Open() override;
-  void Close() override;
-  void WriteLine(std::string_view Text) override;
+public:
+    constexpr TLogFileReport() = default;
+    void Init();
+    bool Open() override;
+    void Close() override;
+    void WriteLine(std::string_view Text) override;
 
- private:
-  int Handle = -1;
+private:
+    int Handle = -1;
 };
 
 // Module variables. Defined here, so that a program that switches the report options on
@@ -96,7 +96,7 @@ void DumpBlock(const void* Data, std::int64_t Size, std::string_view Title);
 void PutHex(char* Place, std::uint64_t Value, int Digits);
 void ShowCheckerError(std::string_view Text);
 
-}  // namespace DidoVuvider
+} // namespace DidoVuvider
 
 // The report options by their plain names, for the main routine that switches them on.
 using DidoVuvider::DumpBlocks;

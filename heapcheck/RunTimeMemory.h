@@ -8,12 +8,12 @@
 namespace RunTime {
 
 struct TMemoryManager {
-  // Size >= 1; Caller is the code that asked. Answers none when there is no memory.
-  void* (*GetMem)(std::int64_t Size, const void* Caller);
-  // Data is never none. Answers 0 on success, non-zero when the block was not released.
-  int (*FreeMem)(void* Data);
-  // NewSize >= 1. Answers none, with the old block still in place, when it cannot resize.
-  void* (*ReallocMem)(void* Data, std::int64_t NewSize);
+    // Size >= 1; Caller is the code that asked. Answers none when there is no memory.
+    void* (*GetMem)(std::int64_t Size, const void* Caller);
+    // Data is never none. Answers 0 on success, non-zero when the block was not released.
+    int (*FreeMem)(void* Data);
+    // NewSize >= 1. Answers none, with the old block still in place, when it cannot resize.
+    void* (*ReallocMem)(void* Data, std::int64_t NewSize);
 };
 
 extern TMemoryManager MemoryManager;
@@ -21,4 +21,4 @@ extern TMemoryManager MemoryManager;
 // Blocks that the C allocator's manager has handed out and not yet taken back.
 std::int64_t PlainLiveBlockCount();
 
-}  // namespace RunTime
+} // namespace RunTime

@@ -9,4 +9,4 @@ namespace DidoVuvider {
 // a wrong address costs an answer, never a fault.
 bool SafeRead(std::uintptr_t Address, void* Into, std::size_t Length);
 
-}  // namespace DidoVuvider
+} // namespace DidoVuvider

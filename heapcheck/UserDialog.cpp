@@ -19,60 +19,68 @@ constexpr int HelperYes = 0;
 constexpr int HelperNo = 1;
 constexpr int HelperNotRun = -1;
 
-bool HasDisplay() {
-  for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* Value = std::getenv(Name);
-    if (Value != nullptr && *Value != '\0') return true;
-  }
-  return false;
+bool HasDisplay()
+{
+    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* Value = std::getenv(Name);
+        if (Value != nullptr && *Value != '\0')
+            return true;
+    }
+    return false;
 }
 
-int RunHelper(const char* Mode, std::string_view Caption, std::string_view Text) {
-  if (!HasDisplay()) return HelperNotRun;
-  std::string Helper = ExecutableFolder() + "didovuvider-ask";
-  if (access(Helper.c_str(), X_OK) != 0) return HelperNotRun;
-  std::string ModeArgument = Mode, CaptionArgument(Caption), TextArgument(Text);
-  char* Arguments[] = {Helper.data(), ModeArgument.data(), CaptionArgument.data(),
-                       TextArgument.data(), nullptr};
-  pid_t Child = 0;
-  if (posix_spawn(&Child, Helper.c_str(), nullptr, nullptr, Arguments, environ) != 0)
-    return HelperNotRun;
-  int Status = 0;
-  while (waitpid(Child, &Status, 0) < 0)
-    if (errno != EINTR) return HelperNotRun;
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : HelperNotRun;
+int RunHelper(const char* Mode, std::string_view Caption, std::string_view Text)
+{
+    if (!HasDisplay())
+        return HelperNotRun;
+    std::string Helper = ExecutableFolder() + "didovuvider-ask";
+    if (access(Helper.c_str(), X_OK) != 0)
+        return HelperNotRun;
+    std::string ModeArgument = Mode, CaptionArgument(Caption), TextArgument(Text);
+    char* Arguments[] = {Helper.data(), ModeArgument.data(), CaptionArgument.data(), TextArgument.data(), nullptr};
+    pid_t Child = 0;
+    if (posix_spawn(&Child, Helper.c_str(), nullptr, nullptr, Arguments, environ) != 0)
+        return HelperNotRun;
+    int Status = 0;
+    while (waitpid(Child, &Status, 0) < 0)
+        if (errno != EINTR)
+            return HelperNotRun;
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : HelperNotRun;
 }
 
-void WriteToStandardError(std::string_view A, std::string_view B, std::string_view C) {
-  iovec Parts[] = {{const_cast<char*>(A.data()), A.size()},
-                   {const_cast<char*>(B.data()), B.size()},
-                   {const_cast<char*>(C.data()), C.size()}};
-  [[maybe_unused]] const ssize_t Written = writev(STDERR_FILENO, Parts, 3);
+void WriteToStandardError(std::string_view A, std::string_view B, std::string_view C)
+{
+    iovec Parts[] = {{const_cast<char*>(A.data()), A.size()}, {const_cast<char*>(B.data()), B.size()},
+        {const_cast<char*>(C.data()), C.size()}};
+    [[maybe_unused]] const ssize_t Written = writev(STDERR_FILENO, Parts, 3);
 }
 
-bool AskOnTerminal(std::string_view Caption, std::string_view Text) {
-  WriteToStandardError(Caption, "\r\n", Text);
-  WriteToStandardError(" [y/N] ", "", "");
-  std::string Answer;
-  char Typed = 0;
-  while (Answer.size() < 16 && read(STDIN_FILENO, &Typed, 1) == 1 && Typed != '\n' && Typed != '\r')
-    Answer += Typed;
-  return Answer == "y" || Answer == "Y" || Answer == "yes" || Answer == "Yes" || Answer == "YES";
+bool AskOnTerminal(std::string_view Caption, std::string_view Text)
+{
+    WriteToStandardError(Caption, "\r\n", Text);
+    WriteToStandardError(" [y/N] ", "", "");
+    std::string Answer;
+    char Typed = 0;
+    while (Answer.size() < 16 && read(STDIN_FILENO, &Typed, 1) == 1 && Typed != '\n' && Typed != '\r')
+        Answer += Typed;
+    return Answer == "y" || Answer == "Y" || Answer == "yes" || Answer == "Yes" || Answer == "YES";
 }
 
-}  // namespace
+} // namespace
 
-bool AskYesNo(std::string_view Caption, std::string_view Text) {
-  switch (RunHelper("--yes-no", Caption, Text)) {
+bool AskYesNo(std::string_view Caption, std::string_view Text)
+{
+    switch (RunHelper("--yes-no", Caption, Text)) {
     case HelperYes: return true;
     case HelperNo: return false;
     default: return isatty(STDIN_FILENO) && AskOnTerminal(Caption, Text);
-  }
+    }
 }
 
-void ShowErrorBox(std::string_view Caption, std::string_view Text) {
-  if (RunHelper("--error", Caption, Text) == HelperNotRun)
-    WriteToStandardError(Caption, "\r\n", std::string(Text) + "\r\n");
+void ShowErrorBox(std::string_view Caption, std::string_view Text)
+{
+    if (RunHelper("--error", Caption, Text) == HelperNotRun)
+        WriteToStandardError(Caption, "\r\n", std::string(Text) + "\r\n");
 }
 
-}  // namespace DidoVuvider
+} // namespace DidoVuvider

@@ -13,4 +13,4 @@ bool AskYesNo(std::string_view Caption, std::string_view Text);
 
 void ShowErrorBox(std::string_view Caption, std::string_view Text);
 
-}  // namespace DidoVuvider
+} // namespace DidoVuvider

@@ -22,47 +22,56 @@ constexpr std::size_t Sizes[] = {8, 16, 24, 32, 48, 64, 100, 200, 13, 40, 72, 12
 constexpr int BatchSize = 64;
 
 struct TChecker {
-  static void* Get(std::size_t Size) { return ::operator new(Size); }
-  static void Release(void* Data) { ::operator delete(Data); }
+    static void* Get(std::size_t Size) { return ::operator new(Size); }
+    static void Release(void* Data) { ::operator delete(Data); }
 };
 
 struct TLibrary {
-  static void* Get(std::size_t Size) { return RunTime::MemoryManager.GetMem(static_cast<std::int64_t>(Size), nullptr); }
-  static void Release(void* Data) { RunTime::MemoryManager.FreeMem(Data); }
+    static void* Get(std::size_t Size)
+    {
+        return RunTime::MemoryManager.GetMem(static_cast<std::int64_t>(Size), nullptr);
+    }
+    static void Release(void* Data) { RunTime::MemoryManager.FreeMem(Data); }
 };
 
 struct TPlain {
-  static void* Get(std::size_t Size) { return std::malloc(Size); }
-  static void Release(void* Data) { std::free(Data); }
+    static void* Get(std::size_t Size) { return std::malloc(Size); }
+    static void Release(void* Data) { std::free(Data); }
 };
 
-void StartAThreadOnce() {
-  static const bool Started = [] {
-    std::thread([] {}).join();
-    return true;
-  }();
-  benchmark::DoNotOptimize(Started);
+void StartAThreadOnce()
+{
+    static const bool Started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(Started);
 }
 
-template <class TAllocator, bool ThreadsStarted>
-void NewAndDelete(benchmark::State& State) {
-  if (ThreadsStarted) StartAThreadOnce();
-  if (!ThreadsStarted && !__libc_single_threaded) {
-    State.SkipWithError("a thread was started before this run");
-    return;
-  }
-  std::vector<void*> Live(static_cast<std::size_t>(State.range(0)));
-  for (std::size_t At = 0; At < Live.size(); ++At) Live[At] = TAllocator::Get(Sizes[At % 16]);
+template <class TAllocator, bool ThreadsStarted> void NewAndDelete(benchmark::State& State)
+{
+    if (ThreadsStarted)
+        StartAThreadOnce();
+    if (!ThreadsStarted && !__libc_single_threaded) {
+        State.SkipWithError("a thread was started before this run");
+        return;
+    }
+    std::vector<void*> Live(static_cast<std::size_t>(State.range(0)));
+    for (std::size_t At = 0; At < Live.size(); ++At)
+        Live[At] = TAllocator::Get(Sizes[At % 16]);
 
-  void* Batch[BatchSize];
-  for (auto _ : State) {
-    for (int At = 0; At < BatchSize; ++At) Batch[At] = TAllocator::Get(Sizes[At % 16]);
-    benchmark::DoNotOptimize(Batch);
-    for (int At = 0; At < BatchSize; ++At) TAllocator::Release(Batch[At]);
-  }
-  State.SetItemsProcessed(State.iterations() * BatchSize);  // one item: one new and its delete
+    void* Batch[BatchSize];
+    for (auto _ : State) {
+        for (int At = 0; At < BatchSize; ++At)
+            Batch[At] = TAllocator::Get(Sizes[At % 16]);
+        benchmark::DoNotOptimize(Batch);
+        for (int At = 0; At < BatchSize; ++At)
+            TAllocator::Release(Batch[At]);
+    }
+    State.SetItemsProcessed(State.iterations() * BatchSize); // one item: one new and its delete
 
-  for (void* Data : Live) TAllocator::Release(Data);
+    for (void* Data : Live)
+        TAllocator::Release(Data);
 }
 
 // Registered in this order: the one-thread runs come before any thread exists.
@@ -73,6 +82,6 @@ BENCHMARK(NewAndDelete<TChecker, true>)->Name("Checker/threads_started")->Arg(0)
 BENCHMARK(NewAndDelete<TLibrary, true>)->Name("Library/threads_started")->Arg(0)->Arg(100000);
 BENCHMARK(NewAndDelete<TPlain, true>)->Name("Plain/threads_started")->Arg(0)->Arg(100000);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -5,10 +5,10 @@
 namespace {
 
 struct TLateRelease {
-  void* Block = nullptr;
-  ~TLateRelease() { ::operator delete(Block); }
+    void* Block = nullptr;
+    ~TLateRelease() { ::operator delete(Block); }
 } LateRelease;
 
-}  // namespace
+} // namespace
 
 void ReleaseWhenTheLibraryEnds(void* Block) { LateRelease.Block = Block; }

@@ -17,87 +17,96 @@
 
 // A class of the program, in the global namespace so that its name is its whole name.
 struct LeakedShape {
-  virtual ~LeakedShape() = default;
-  int Corners = 4;
+    virtual ~LeakedShape() = default;
+    int Corners = 4;
 };
 
 namespace {
 
 // Released by a static destructor of the program; the library's one releases another.
 struct TReleasedAtExit {
-  void* Block = nullptr;
-  ~TReleasedAtExit() { ::operator delete(Block); }
+    void* Block = nullptr;
+    ~TReleasedAtExit() { ::operator delete(Block); }
 } ReleasedAtExit;
 
 int Shown = 0;
 
-void* volatile Seen = nullptr;  // keeps the compiler from leaving any allocation out
+void* volatile Seen = nullptr; // keeps the compiler from leaving any allocation out
 
 // Whether the block is aligned as asked; it is released by the matching form.
-template <class TRelease>
-bool Released(void* Data, std::size_t Alignment, TRelease Release) {
-  Seen = Data;
-  const bool Aligned = reinterpret_cast<std::uintptr_t>(Data) % Alignment == 0;
-  Release(Data);
-  return Aligned;
+template <class TRelease> bool Released(void* Data, std::size_t Alignment, TRelease Release)
+{
+    Seen = Data;
+    const bool Aligned = reinterpret_cast<std::uintptr_t>(Data) % Alignment == 0;
+    Release(Data);
+    return Aligned;
 }
 
 struct alignas(64) TWide {
-  char Bytes[64];
+    char Bytes[64];
 };
 
 // Every form of new and delete once.
-bool UseEveryForm() {
-  bool Aligned = Released(::operator new(10, std::nothrow), 16, [](void* Data) { ::operator delete(Data, std::nothrow); });
-  Aligned &= Released(::operator new[](30, std::nothrow), 16, [](void* Data) { ::operator delete[](Data, std::nothrow); });
-  Aligned &= Released(::operator new(24), 16, [](void* Data) { ::operator delete(Data, 24); });
-  Aligned &= Released(::operator new[](24), 16, [](void* Data) { ::operator delete[](Data, 24); });
-  Aligned &= Released(new TWide, 64, [](void* Data) { delete static_cast<TWide*>(Data); });
-  Aligned &= Released(new TWide[3], 64, [](void* Data) { delete[] static_cast<TWide*>(Data); });
-  for (std::size_t Alignment : {std::size_t{8}, std::size_t{32}, std::size_t{4096}}) {
-    const auto Align = std::align_val_t(Alignment);
-    Aligned &= Released(::operator new(100, Align), Alignment, [Align](void* Data) { ::operator delete(Data, 100, Align); });
-    Aligned &= Released(::operator new[](100, Align, std::nothrow), Alignment,
-                        [Align](void* Data) { ::operator delete[](Data, Align, std::nothrow); });
-  }
-  return Aligned;
+bool UseEveryForm()
+{
+    bool Aligned =
+        Released(::operator new(10, std::nothrow), 16, [](void* Data) { ::operator delete(Data, std::nothrow); });
+    Aligned &=
+        Released(::operator new[](30, std::nothrow), 16, [](void* Data) { ::operator delete[](Data, std::nothrow); });
+    Aligned &= Released(::operator new(24), 16, [](void* Data) { ::operator delete(Data, 24); });
+    Aligned &= Released(::operator new[](24), 16, [](void* Data) { ::operator delete[](Data, 24); });
+    Aligned &= Released(new TWide, 64, [](void* Data) { delete static_cast<TWide*>(Data); });
+    Aligned &= Released(new TWide[3], 64, [](void* Data) { delete[] static_cast<TWide*>(Data); });
+    for (std::size_t Alignment : {std::size_t{8}, std::size_t{32}, std::size_t{4096}}) {
+        const auto Align = std::align_val_t(Alignment);
+        Aligned &= Released(
+            ::operator new(100, Align), Alignment, [Align](void* Data) { ::operator delete(Data, 100, Align); });
+        Aligned &= Released(::operator new[](100, Align, std::nothrow), Alignment,
+            [Align](void* Data) { ::operator delete[](Data, Align, std::nothrow); });
+    }
+    return Aligned;
 }
 
 void Show(const void* Data) { std::printf("block%d=%p\n", ++Shown, Data); }
 
-unsigned char* Leave(std::initializer_list<unsigned char> Bytes) {
-  auto* Data = new unsigned char[Bytes.size()];
-  std::memcpy(Data, Bytes.begin(), Bytes.size());
-  Show(Data);
-  return Data;
+unsigned char* Leave(std::initializer_list<unsigned char> Bytes)
+{
+    auto* Data = new unsigned char[Bytes.size()];
+    std::memcpy(Data, Bytes.begin(), Bytes.size());
+    Show(Data);
+    return Data;
 }
 
-unsigned char* Leave(const char* Text) {
-  auto* Data = new unsigned char[std::strlen(Text)];
-  std::memcpy(Data, Text, std::strlen(Text));
-  Show(Data);
-  return Data;
+unsigned char* Leave(const char* Text)
+{
+    auto* Data = new unsigned char[std::strlen(Text)];
+    std::memcpy(Data, Text, std::strlen(Text));
+    Show(Data);
+    return Data;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char* argv[]) {
-  const char* Mode = argc > 1 ? argv[1] : "";
-  DidoVuvider::DumpBlocks = std::strcmp(Mode, "nodump") != 0;
-  DidoVuvider::GuessClassNames = std::strcmp(Mode, "noguess") != 0;
+int main(int argc, char* argv[])
+{
+    const char* Mode = argc > 1 ? argv[1] : "";
+    DidoVuvider::DumpBlocks = std::strcmp(Mode, "nodump") != 0;
+    DidoVuvider::GuessClassNames = std::strcmp(Mode, "noguess") != 0;
 
-  ReleasedAtExit.Block = ::operator new(12);
-  ReleaseWhenTheLibraryEnds(::operator new(12));
-  if (!UseEveryForm()) return 3;
-  if (std::strcmp(Mode, "clean") == 0) return 0;
+    ReleasedAtExit.Block = ::operator new(12);
+    ReleaseWhenTheLibraryEnds(::operator new(12));
+    if (!UseEveryForm())
+        return 3;
+    if (std::strcmp(Mode, "clean") == 0)
+        return 0;
 
-  Leave({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A,
-         0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54});
-  delete[] new char[20];
-  Leave("0123456789abcdef");
-  Leave("0123456789abcdefg");
-  Leave({0x00, 0x0D, 0x0A, 0x19, 0x1A, 0x7F, 0x80, 0xFF});
-  Show(new LeakedShape);
-  std::fflush(stdout);
-  return 0;
+    Leave({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52,
+        0x53, 0x54});
+    delete[] new char[20];
+    Leave("0123456789abcdef");
+    Leave("0123456789abcdefg");
+    Leave({0x00, 0x0D, 0x0A, 0x19, 0x1A, 0x7F, 0x80, 0xFF});
+    Show(new LeakedShape);
+    std::fflush(stdout);
+    return 0;
 }

@@ -12,9 +12,10 @@ void AllocateEarly(int, char**, char**) { EarlyBlock = new int(7); }
 
 [[gnu::used, gnu::section(".preinit_array")]] void (*const EarlyEntry)(int, char**, char**) = AllocateEarly;
 
-}  // namespace
+} // namespace
 
-int main() {
-  std::puts("main ran");
-  return 0;
+int main()
+{
+    std::puts("main ran");
+    return 0;
 }
