@@ -86,7 +86,7 @@ TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent)
 
 void TImage::ShowPicture(const TBitmap& picture)
 {
-    picture_ = picture.ToImage().convertToFormat(QImage::Format_RGB32);
+    picture_ = picture.ToImage();
     repaint();
 }
 

@@ -138,6 +138,9 @@ private:
     void ShowStageSize();
     // After a new stage size: the boxes and the label, the view, then the mini map.
     void ShowNewStage();
+    // Moves the view one screen when allowed, then redraws the view and the mini map; a move
+    // that is not allowed does nothing at all.
+    void StepView(int32_t& position, int step, bool allowed);
     // Reads the file chosen in DlgDataLoad with one of the two stage readers; on success shows
     // the new size and redraws, else shows the reader's message.
     void LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult));

@@ -6,41 +6,19 @@
 // The view moves one screen at a time and may stand one screen before the stage's first screen,
 // so either end shows half of it empty.
 
-void TForm1::BtnLeftClick()
+void TForm1::StepView(int32_t& position, int step, bool allowed)
 {
-    if (ViewPosX < 0)
+    if (!allowed)
         return;
-    --ViewPosX;
+    position += step;
     MapDraw();
     MiniMapDraw();
 }
 
-void TForm1::BtnRightClick()
-{
-    if (ViewPosX >= StageWidth / ScreenWidth - 1)
-        return;
-    ++ViewPosX;
-    MapDraw();
-    MiniMapDraw();
-}
-
-void TForm1::BtnUpClick()
-{
-    if (ViewPosY < 0)
-        return;
-    --ViewPosY;
-    MapDraw();
-    MiniMapDraw();
-}
-
-void TForm1::BtnDownClick()
-{
-    if (ViewPosY >= StageHeight / ScreenHeight - 1)
-        return;
-    ++ViewPosY;
-    MapDraw();
-    MiniMapDraw();
-}
+void TForm1::BtnLeftClick() { StepView(ViewPosX, -1, ViewPosX >= 0); }
+void TForm1::BtnRightClick() { StepView(ViewPosX, +1, ViewPosX < StageWidth / ScreenWidth - 1); }
+void TForm1::BtnUpClick() { StepView(ViewPosY, -1, ViewPosY >= 0); }
+void TForm1::BtnDownClick() { StepView(ViewPosY, +1, ViewPosY < StageHeight / ScreenHeight - 1); }
 
 // The view reads the boxes itself.
 void TForm1::CheckBackClick() { MapDraw(); }

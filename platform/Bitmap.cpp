@@ -227,13 +227,19 @@ void TBitmap::SaveToFile(const QString& fileName) const
 
 QImage TBitmap::ToImage() const
 {
+    // Straight into screen colours: every redraw of the view shows one of these, so there is no
+    // indexed copy to convert afterwards.
     if (Empty())
         return QImage();
-    QImage image(width_, height_, QImage::Format_Indexed8);
+    QImage image(width_, height_, QImage::Format_RGB32);
     if (image.isNull())
         return QImage();
-    image.setColorTable(palette_);
-    for (int r = 0; r < height_; ++r)
-        std::memcpy(image.scanLine(r), ScanLine(r), size_t(width_));
+    for (int r = 0; r < height_; ++r) {
+        const uint8_t* from = ScanLine(r);
+        const QRgb* colours = palette_.constData();   // 256 entries: every index has one
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(r));
+        for (int c = 0; c < width_; ++c)
+            to[c] = colours[from[c]] | 0xff000000;   // opaque, as this format requires
+    }
     return image;
 }

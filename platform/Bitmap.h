@@ -57,7 +57,7 @@ public:
     QByteArray ToBmp() const;
     bool WriteBmp(QIODevice& out) const;
 
-    // The picture in screen colours, for showing it.
+    // The picture in screen colours (32 bits per pixel), for showing it.
     QImage ToImage() const;
     static const QList<QRgb>& DefaultPalette();
 
