@@ -1,6 +1,6 @@
 // The generated pictures and stage, as the editor will find them beside its executable.
 #include "assets/Assets.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
 
@@ -92,13 +92,13 @@ TEST(AssetsTest, SampleStageLoadsWithTheSampleSheetAndKeepsEveryChip)
     ResetModule();
     InitStartupStage();
     MapChipBmp = std::make_unique<TBitmap>(LoadPicture(SampleChipsFileName));
-    ASSERT_EQ(LoadStageData(file), TLoadResult::Ok);
+    ASSERT_EQ(LoadStageData(file, CurrentSheetChips()), TLoadResult::Ok);
     EXPECT_EQ(StageWidth, 4 * ScreenWidth);
     EXPECT_EQ(StageHeight, 2 * ScreenHeight);
 
     // Saving again with the same sheet gives the same bytes: nothing was dropped on the way in.
     TMemoryStream again;
-    ASSERT_TRUE(SaveStageData(again));
+    ASSERT_TRUE(SaveStageData(again, CurrentSheetChips().value_or(0)));
     EXPECT_EQ(again.Bytes(), file.Bytes());
 
     // Background chips are copied whole, so they must be opaque; every layer has content.

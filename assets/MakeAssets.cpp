@@ -1,7 +1,7 @@
 // make_assets FOLDER: writes HitChip.bmp, SampleChips.bmp and SampleStage.dat into FOLDER.
 // The output depends on nothing but this code, so every run writes the same bytes.
 #include "assets/Assets.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
 #include "platform/Errors.h"
 #include "platform/MemoryStream.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         MakeSampleSheet().SaveToFile(folder.filePath(SampleChipsFileName));
         BuildSampleStage();
         TMemoryStream stream;
-        if (!SaveStageData(stream)) {
+        if (!SaveStageData(stream, CurrentSheetChips().value_or(0))) {
             std::fprintf(stderr, "make_assets: the sample stage does not fit the data file\n");
             return 1;
         }

@@ -8,7 +8,7 @@
 //   bench_export --write-stage STAGE.dat SHEET.bmp
 //                                      the same stage and sheet as files, for bench/tool-vs-tmxrasterizer.sh
 #include "files/LayoutPicture.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
 #include "stage/Stage.h"
 
 #include <benchmark/benchmark.h>
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--write-stage") == 0) {
         FillLargeStage();
         TMemoryStream stream;
-        if (!SaveStageData(stream))
+        if (!SaveStageData(stream, CurrentSheetChips().value_or(0)))
             return 1;
         stream.SaveToFile(QString::fromUtf8(argv[2]));
         MapChipBmp->SaveToFile(QString::fromUtf8(argv[3]));

@@ -4,9 +4,12 @@
 // variables of stage/Stage.h.
 #include "editor/Controls.h"
 #include "editor/Dialogs.h"
-#include "files/StageFile.h"
+#include "files/LoadResult.h"
+#include "platform/MemoryStream.h"
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 class TForm1 : public QWidget {
 public:
@@ -143,7 +146,7 @@ private:
     void StepView(int32_t& position, int step, bool allowed);
     // Reads the file chosen in DlgDataLoad with one of the two stage readers; on success shows
     // the new size and redraws, else shows the reader's message.
-    void LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult));
+    void LoadStageWith(const std::function<TLoadResult(TMemoryStream&)>& read, QString (*message)(TLoadResult));
     // The selection tool's part of a press on the stage view, at a cell on the stage.
     void SelectionMouseDown(TMouseButton Button, int column, int row);
 

@@ -2,7 +2,8 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "files/LayoutPicture.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
+#include "files/ImportV3.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
 
@@ -11,7 +12,7 @@ void TForm1::BtnDataSaveClick()
     if (!DlgDataSave.Execute())
         return;
     TMemoryStream stream;
-    if (!SaveStageData(stream)) {
+    if (!SaveStageData(stream, CurrentSheetChips().value_or(0))) {
         ShowMessage(QStringLiteral("ステージが大きすぎてデータファイルに書けません。"));
         return;
     }
@@ -20,7 +21,7 @@ void TForm1::BtnDataSaveClick()
 
 void TForm1::BtnDataLoadClick()
 {
-    LoadStageWith(LoadStageData, StageFileMessage);
+    LoadStageWith([](TMemoryStream& stream) { return LoadStageData(stream, CurrentSheetChips()); }, StageFileMessage);
 }
 
 void TForm1::BtnOldDataLoadClick()
@@ -28,7 +29,7 @@ void TForm1::BtnOldDataLoadClick()
     LoadStageWith(ImportV3Data, ImportV3Message);
 }
 
-void TForm1::LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult))
+void TForm1::LoadStageWith(const std::function<TLoadResult(TMemoryStream&)>& read, QString (*message)(TLoadResult))
 {
     if (!DlgDataLoad.Execute())
         return;

@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 #include "FuzzStage.h"
 #include "Reference.h"
-#include "StageSnapshot.h"
+#include "support/StageSnapshot.h"
 #include "files/LayoutPicture.h"
 #include "platform/Errors.h"
 #include "render/StageView.h"

@@ -2,9 +2,9 @@
 
 #include "FuzzCheck.h"
 #include "Reference.h"
-#include "StageSnapshot.h"
+#include "support/StageSnapshot.h"
 #include "files/LayoutPicture.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
 #include "render/StageView.h"
 #include "stage/Stage.h"
 
@@ -77,7 +77,7 @@ void CheckLayout()
 void CheckSaveAndLoadAgain()
 {
     TMemoryStream saved;
-    if (!SaveStageData(saved)) {
+    if (!SaveStageData(saved, CurrentSheetChips().value_or(0))) {
         // Only a stage whose size the format's 32-bit length cannot hold is refused.
         FUZZ_CHECK(int64_t(StageWidth) * StageHeight > INT32_MAX, "every ordinary stage saves");
         return;
@@ -86,10 +86,10 @@ void CheckSaveAndLoadAgain()
     const TStageSnapshot asSaved;   // the save drops chips off the sheet and hit values above 15
     TMemoryStream loaded;
     loaded.SetBytes(saved.Bytes());
-    FUZZ_CHECK(LoadStageData(loaded) == TLoadResult::Ok, "a saved stage loads");
+    FUZZ_CHECK(LoadStageData(loaded, CurrentSheetChips()) == TLoadResult::Ok, "a saved stage loads");
     FUZZ_CHECK(TStageSnapshot() == asSaved, "a saved stage loads as it was saved");
     TMemoryStream again;
-    FUZZ_CHECK(SaveStageData(again) && again.Bytes() == saved.Bytes(), "saving again writes the same bytes");
+    FUZZ_CHECK(SaveStageData(again, CurrentSheetChips().value_or(0)) && again.Bytes() == saved.Bytes(), "saving again writes the same bytes");
 }
 
 } // namespace

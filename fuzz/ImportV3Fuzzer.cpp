@@ -3,8 +3,8 @@
 // left), and that stage draws, exports and saves within its pictures and layers.
 #include "FuzzCheck.h"
 #include "FuzzStage.h"
-#include "StageSnapshot.h"
-#include "files/StageFile.h"
+#include "support/StageSnapshot.h"
+#include "files/ImportV3.h"
 #include "stage/Stage.h"
 
 namespace {

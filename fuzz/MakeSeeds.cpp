@@ -2,7 +2,7 @@
 // stage (4492 bytes), a version-3 file of the same stage size (2696 bytes), stages of odd sizes,
 // and small chip pictures in the kinds of BMP the editor writes. The sample assets and the outside
 // BMP suite are added beside them by scripts/fuzz.sh.
-#include "files/StageFile.h"
+#include "files/DataFile.h"
 #include "platform/Bitmap.h"
 #include "stage/Stage.h"
 
@@ -35,7 +35,7 @@ QByteArray DataFile(int32_t width, int32_t height, const std::function<void(int3
         for (int32_t c = 0; c < MapBack.Columns(); ++c)
             fill(c, r);
     TMemoryStream stream;
-    if (!SaveStageData(stream))
+    if (!SaveStageData(stream, CurrentSheetChips().value_or(0)))
         std::exit(1);
     return stream.Bytes();
 }

@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 #include "FuzzStage.h"
 #include "StageSnapshot.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TStageSnapshot before;
     TMemoryStream stream;
     stream.SetBytes(Bytes(data, size));
-    const TLoadResult result = LoadStageData(stream);
+    const TLoadResult result = LoadStageData(stream, CurrentSheetChips());
     const TExpected expected = Expect(data, size);
 
     if (!expected.idOk)

@@ -40,6 +40,13 @@ void EmptyCell(int32_t column, int32_t row)
     MapHit[column][row] = HitNone;
 }
 
+std::optional<uint16_t> CurrentSheetChips()
+{
+    if (!MapChipBmp)
+        return std::nullopt;
+    return SheetChipCount(*MapChipBmp);
+}
+
 uint16_t SheetChipCount(const TBitmap& sheet)
 {
     const int32_t product = int32_t(uint32_t(sheet.Width()) * uint32_t(sheet.Height()));

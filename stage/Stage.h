@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // Geometry: a cell is 16 x 16 pixels, a screen 256 x 224 (16 x 14 cells), the view two screens
 // by two.
@@ -73,6 +74,9 @@ void EmptyCell(int32_t column, int32_t row);
 // The number of chips a sheet holds: width x height div 256 in 32-bit arithmetic, kept to its
 // low 16 bits. A chip number lies on the sheet when it is below this, compared unsigned.
 uint16_t SheetChipCount(const TBitmap& sheet);
+
+// SheetChipCount of MapChipBmp; nothing when there is no sheet.
+std::optional<uint16_t> CurrentSheetChips();
 
 // Top-left pixel of chip number (or hit value) n in its picture.
 constexpr TPoint ChipOrigin(int32_t n) { return {(n % 16) * CellSize, (n / 16) * CellSize}; }

@@ -1,10 +1,12 @@
-#include "tool/ToolCommands.h"
+#include "ToolCommands.h"
 
+#include "files/DataFile.h"
+#include "files/ImportV3.h"
 #include "files/LayoutPicture.h"
-#include "files/StageFile.h"
+#include "files/Tmx.h"
+#include "platform/Errors.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
-#include "tool/Tmx.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +22,25 @@ std::unique_ptr<TBitmap> LoadPicture(const QString& file)
     return picture;
 }
 
-// Replaces the stage with the data file, loaded as "データ入力" loads it while the sheet is
-// MapChipBmp: chips off the sheet are dropped on the way in.
-void LoadStage(const QString& file, std::unique_ptr<TBitmap> sheet)
+// Replaces the stage with the data file, loaded as "データ入力" loads it with a sheet of
+// sheetChips chips: chips off the sheet are dropped on the way in.
+void LoadStage(const QString& file, uint16_t sheetChips)
 {
     TMemoryStream stream;
     stream.LoadFromFile(file);
-    MapChipBmp = std::move(sheet);
-    if (const TLoadResult result = LoadStageData(stream); result != TLoadResult::Ok)
-        throw TToolError(file + ": " + StageFileMessage(result));
+    if (const TLoadResult result = LoadStageData(stream, sheetChips); result != TLoadResult::Ok)
+        throw EPlatformError(file + ": " + StageFileMessage(result));
 }
 
-// A blank sheet of 256 x 65535 pixels: its chip count is 65535, so a load through it keeps
-// every chip number (0xFFFF being the empty cell anyway).
-std::unique_ptr<TBitmap> SheetHoldingEveryChip() { return std::make_unique<TBitmap>(256, 65535); }
+// The stage loaded with the sheet, which becomes MapChipBmp.
+void LoadStageWithSheet(const QString& stageFile, const QString& sheetFile)
+{
+    MapChipBmp = LoadPicture(sheetFile);
+    LoadStage(stageFile, SheetChipCount(*MapChipBmp));
+}
+
+// A chip count of 65535 keeps every chip number (0xFFFF being the empty cell anyway).
+constexpr uint16_t EveryChip = 0xFFFF;
 
 template <typename Cell>
 int64_t CellsInUse(const TLayer<Cell>& layer, Cell empty)
@@ -69,7 +76,7 @@ int HighestChip()
 void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& out)
 {
     std::unique_ptr<TBitmap> sheet = sheetFile.isEmpty() ? nullptr : LoadPicture(sheetFile);
-    LoadStage(stageFile, SheetHoldingEveryChip());
+    LoadStage(stageFile, EveryChip);
     const int64_t cells = int64_t(MapBack.Columns()) * MapBack.Rows();
     out << stageFile << ": stage data file, identifier " << StageFileId << ", " << QFileInfo(stageFile).size()
         << " bytes\n";
@@ -86,17 +93,16 @@ void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& ou
     // What the next save with this sheet drops: save, and count the cells the save emptied.
     const TChipLayer back = MapBack, fore = MapFore;
     const uint16_t chipCount = SheetChipCount(*sheet);
-    MapChipBmp = std::move(sheet);
     TMemoryStream scratch;
-    if (!SaveStageData(scratch))
-        throw TToolError(stageFile + ": the stage is too large to be saved again");
+    if (!SaveStageData(scratch, chipCount))
+        throw EPlatformError(stageFile + ": the stage is too large to be saved again");
     out << "sheet " << sheetFile << ": " << chipCount << " chips; " << CellsThatDiffer(back, MapBack) + CellsThatDiffer(fore, MapFore)
         << " cells hold chips off it (the next save drops them)\n";
 }
 
 void RunRender(const QString& stageFile, const QString& sheetFile, const QString& outFile)
 {
-    LoadStage(stageFile, LoadPicture(sheetFile));
+    LoadStageWithSheet(stageFile, sheetFile);
     TBitmap picture;
     RenderLayoutPicture(picture);
     picture.SaveToFile(outFile);
@@ -108,17 +114,17 @@ void RunConvertV3(const QString& oldFile, const QString& newFile, const QString&
     TMemoryStream in;
     in.LoadFromFile(oldFile);
     if (const TLoadResult result = ImportV3Data(in); result != TLoadResult::Ok)
-        throw TToolError(oldFile + ": " + ImportV3Message(result));
+        throw EPlatformError(oldFile + ": " + ImportV3Message(result));
     TMemoryStream out;
-    if (!SaveStageData(out))
-        throw TToolError(oldFile + ": the stage is too large for a data file");
+    if (!SaveStageData(out, SheetChipCount(*MapChipBmp)))
+        throw EPlatformError(oldFile + ": the stage is too large for a data file");
     out.SaveToFile(newFile);
 }
 
 void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
                   const QString& hitChipsFile, QTextStream& warn)
 {
-    LoadStage(stageFile, LoadPicture(sheetFile));
+    LoadStageWithSheet(stageFile, sheetFile);
     const QFileInfo tmx(tmxFile);
     const QDir tmxDir = tmx.absoluteDir();
 

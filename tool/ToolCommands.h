@@ -1,19 +1,9 @@
 #pragma once
 // The commands of ruzev4-tool. Each reads its files through the editor's own loaders and writes
 // through the all-or-nothing savers, so that a failure leaves no file behind; a failure is
-// thrown as TToolError (or as the platform's EPlatformError) with the text for standard error.
+// thrown as EPlatformError with the text for standard error.
 #include <QString>
 #include <QTextStream>
-#include <stdexcept>
-
-class TToolError : public std::runtime_error {
-public:
-    explicit TToolError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& Message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 // Identifier, size, counts of the cells in use and the highest chip; with a sheet, how many
 // chips the next save with that sheet would drop.

@@ -1,8 +1,9 @@
 // ruzev4-tool: the stage files of the editor on the command line.
 // Exit codes: 0 done, 1 bad input (or a file that cannot be read or written), 2 usage error.
+#include "ToolCommands.h"
+
 #include "platform/Errors.h"
 #include "stage/Stage.h"
-#include "tool/ToolCommands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -127,9 +128,6 @@ int main(int argc, char** argv)
     InitStartupStage();
     try {
         command->run(given, parser);
-    } catch (const TToolError& e) {
-        PrintError(e.Message());
-        return ExitBadInput;
     } catch (const EPlatformError& e) {
         PrintError(e.Message());
         return ExitBadInput;

@@ -3,6 +3,7 @@
 #include "FilledStage.h"
 #include "editor/Form.h"
 #include "stage/Stage.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -18,19 +19,6 @@ void FillStage(TForm1& form)
         box->SetChecked(true);
     form.RadioEdit->SetItemIndex(LayerFore);
 }
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int64_t count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 void Send(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
@@ -48,7 +36,7 @@ void BM_PenDragAcrossCells(benchmark::State& state)
     form.show();
     QCoreApplication::processEvents();
     FillStage(form);
-    PaintCounter repaints(form.ImgBack);
+    TPaintCounter repaints(form.ImgBack);
 
     // The press and 200 moves, each onto a cell of its own, row by row through the view.
     std::vector<QPoint> stroke;

@@ -4,6 +4,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/MemoryStream.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,19 +53,6 @@ QByteArray Old(int bytes)
     return old;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 // Runs a program quietly; true when it ran and succeeded.
 bool RunQuietly(const QString& program, const QStringList& arguments)
 {
@@ -90,7 +78,7 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
     } catch (const EPlatformError& e) {
         EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
     }
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ReadWholeFile(path), old);
     EXPECT_EQ(Entries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
 }
 
@@ -126,7 +114,7 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
     } catch (const EPlatformError&) {
     }
     setrlimit(resource, &before);   // to read the file back
-    if (ReadFile(path) != old) {
+    if (ReadWholeFile(path) != old) {
         std::fputs("the old file was damaged\n", stderr);
         _exit(3);
     }
@@ -151,12 +139,12 @@ TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
 {
     const QString folder = dir.filePath(QStringLiteral("stage.dat"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    WriteFile(folder + QStringLiteral("/inside"), "kept");
+    WriteWholeFile(folder + QStringLiteral("/inside"), "kept");
     for (const TWriter& writer : Writers(4096)) {
         SCOPED_TRACE(writer.what);
         EXPECT_THROW(writer.save(folder), EPlatformError);
         EXPECT_TRUE(QFileInfo(folder).isDir());
-        EXPECT_EQ(ReadFile(folder + QStringLiteral("/inside")), "kept");
+        EXPECT_EQ(ReadWholeFile(folder + QStringLiteral("/inside")), "kept");
         EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("stage.dat")});
     }
 }
@@ -166,7 +154,7 @@ TEST_F(SaveFailure, ReadOnlyFolder)
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser writes into read-only folders";
     const QByteArray old = Old(4492);
-    WriteFile(Path(), old);
+    WriteWholeFile(Path(), old);
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     for (const TWriter& writer : Writers(4096))
         ExpectFailedSaveKeepsTheOldFile(writer, Path(), old);
@@ -185,7 +173,7 @@ TEST_F(SaveFailure, FullDisk)
         &mountPoint, [](const QString* point) { RunQuietly(QStringLiteral("umount"), {*point}); });
     const QString path = mountPoint + QStringLiteral("/stage.dat");
     const QByteArray old = Old(40 * 1024);
-    WriteFile(path, old);
+    WriteWholeFile(path, old);
     for (const TWriter& writer : Writers(36 * 1024))
         ExpectFailedSaveKeepsTheOldFile(writer, path, old);
 }
@@ -193,7 +181,7 @@ TEST_F(SaveFailure, FullDisk)
 TEST_F(SaveFailure, FileSizeLimit)
 {
     const QByteArray old = Old(4492);
-    WriteFile(Path(), old);
+    WriteWholeFile(Path(), old);
     for (const TWriter& writer : Writers(64 * 1024)) {
         SCOPED_TRACE(writer.what);
         EXPECT_EXIT(SaveUnderLimitAndExit(RLIMIT_FSIZE, 8192, writer, Path(), old), testing::ExitedWithCode(0), "");
@@ -203,7 +191,7 @@ TEST_F(SaveFailure, FileSizeLimit)
 TEST_F(SaveFailure, NoFileDescriptorLeft)
 {
     const QByteArray old = Old(4492);
-    WriteFile(Path(), old);
+    WriteWholeFile(Path(), old);
     for (const TWriter& writer : Writers(4096)) {
         SCOPED_TRACE(writer.what);
         // A limit at the lowest free descriptor: every one below it is taken, so none is left.

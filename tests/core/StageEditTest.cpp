@@ -1,30 +1,13 @@
 #include "Fixtures.h"
-#include "NewCanFail.h"
+#include "support/NewCanFail.h"
 #include "stage/StageEdit.h"
+#include "support/StageSnapshot.h"
+#include "support/Stages.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace {
-
-// Every cell different in every layer, so that a cell in the wrong place shows.
-void FillDistinct()
-{
-    for (int32_t c = 0; c < MapBack.Columns(); ++c)
-        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t(c * 1000 + r);
-            MapFore[c][r] = uint16_t(30000 + c * 1000 + r);
-            MapHit[c][r] = uint8_t(c * 7 + r);
-        }
-}
-
-struct Snapshot {
-    int32_t width = StageWidth, height = StageHeight;
-    TChipLayer back = MapBack, fore = MapFore;
-    THitLayer hit = MapHit;
-    int32_t viewX = ViewPosX, viewY = ViewPosY, mouseX = MousePosX, mouseY = MousePosY;
-    bool operator==(const Snapshot&) const = default;
-};
 
 constexpr int32_t Max = std::numeric_limits<int32_t>::max();
 constexpr int32_t Min = std::numeric_limits<int32_t>::min();
@@ -53,7 +36,7 @@ TEST(StageEdit, SizeChangeKeepsTheTopLeftEmptiesTheRestAndResetsTheView)
 {
     FreshStage();
     FillDistinct();
-    const Snapshot before;
+    const TStageSnapshot before;
     ViewPosX = ViewPosY = MousePosX = MousePosY = 1;
     ChangeStageSize(768, 672);
     EXPECT_EQ(MapHit.Columns(), 48);
@@ -75,7 +58,7 @@ TEST(StageEdit, InsertingAndRemovingScreensMovesEveryCellByAScreen)
 {
     FreshStage();
     FillDistinct();
-    const Snapshot start;
+    const TStageSnapshot start;
 
     ASSERT_TRUE(InsertScreenColumnLeft());
     EXPECT_EQ(StageWidth, 768);
@@ -92,7 +75,7 @@ TEST(StageEdit, InsertingAndRemovingScreensMovesEveryCellByAScreen)
 
     ASSERT_TRUE(RemoveScreenRowTop());
     ASSERT_TRUE(RemoveScreenColumnLeft());
-    EXPECT_EQ(Snapshot(), start);
+    EXPECT_EQ(TStageSnapshot(), start);
 
     ASSERT_TRUE(RemoveScreenColumnLeft());   // the old column 16 is now column 0
     EXPECT_EQ(StageWidth, 256);
@@ -106,13 +89,13 @@ TEST(StageEdit, SizesThatAreNoMultipleOfAScreenMoveByWholeScreensToo)
     FreshStage();
     ResizeStage(300, 230);
     FillDistinct();
-    const Snapshot start;
+    const TStageSnapshot start;
     ASSERT_TRUE(InsertScreenRowAbove());
     EXPECT_EQ(MapBack.Rows(), 28);
     EXPECT_EQ(MapBack[17][14], start.back[17][0]);
     EXPECT_EQ(MapBack[17][27], start.back[17][13]);
     ASSERT_TRUE(RemoveScreenRowTop());
-    EXPECT_EQ(Snapshot(), start);
+    EXPECT_EQ(TStageSnapshot(), start);
     ASSERT_TRUE(RemoveScreenRowTop());   // 6 pixels high: no rows left
     EXPECT_EQ(StageHeight, 6);
     EXPECT_EQ(MapHit.Rows(), 0);
@@ -125,10 +108,10 @@ TEST(StageEdit, RemovalWithLessThanAScreenLeftChangesNothing)
     ResizeStage(255, 223);
     FillDistinct();
     ViewPosX = 1;
-    const Snapshot before;
+    const TStageSnapshot before;
     EXPECT_FALSE(RemoveScreenRowTop());
     EXPECT_FALSE(RemoveScreenColumnLeft());
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TStageSnapshot(), before);
 }
 
 TEST(StageEdit, InsertionBeyondThe32BitRangeChangesNothing)
@@ -142,13 +125,13 @@ TEST(StageEdit, InsertionBeyondThe32BitRangeChangesNothing)
         MapHit = THitLayer(ColumnsOf(width), RowsOf(height), HitNone);
     };
     stage(0, Max - 223);
-    const Snapshot tall;
+    const TStageSnapshot tall;
     EXPECT_FALSE(InsertScreenRowAbove());
-    EXPECT_EQ(Snapshot(), tall);
+    EXPECT_EQ(TStageSnapshot(), tall);
     stage(Max - 255, 0);
-    const Snapshot wide;
+    const TStageSnapshot wide;
     EXPECT_FALSE(InsertScreenColumnLeft());
-    EXPECT_EQ(Snapshot(), wide);
+    EXPECT_EQ(TStageSnapshot(), wide);
 
     stage(0, Max - 224);
     EXPECT_TRUE(InsertScreenRowAbove());
@@ -166,7 +149,7 @@ TEST(StageEdit, SizeChangeThatCannotBeAllocatedChangesNothing)
     FillDistinct();
     ViewPosX = 1;
     MousePosY = 9;
-    const Snapshot before;
+    const TStageSnapshot before;
     EXPECT_THROW(ChangeStageSize(2147483392, 2147483520), std::bad_alloc);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TStageSnapshot(), before);
 }

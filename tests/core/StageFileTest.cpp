@@ -1,37 +1,18 @@
 #include "Fixtures.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
+#include "files/ImportV3.h"
+#include "support/Files.h"
+#include "support/StageSnapshot.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Le32(int32_t v)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((uint32_t(v) >> (8 * i)) & 0xff);
-    return bytes;
-}
 
 QByteArray Repeat(qsizetype count, uint8_t byte) { return QByteArray(count, char(byte)); }
 
 uint16_t Le16At(const QByteArray& bytes, qsizetype offset)
 {
     return uint16_t(uint8_t(bytes[offset]) | uint8_t(bytes[offset + 1]) << 8);
-}
-
-// Everything a load may change; a rejected load must leave all of it as it was.
-struct TSnapshot {
-    int32_t width, height;
-    TChipLayer back, fore;
-    THitLayer hit;
-    int32_t viewX, viewY, mouseX, mouseY;
-    friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
-};
-
-TSnapshot Snapshot()
-{
-    return {StageWidth, StageHeight, MapBack, MapFore, MapHit, ViewPosX, ViewPosY, MousePosX, MousePosY};
 }
 
 // The start-up stage and sheet with a few cells set, so that a change shows.
@@ -50,7 +31,7 @@ void MarkedStartupStage()
 QByteArray Save()
 {
     TMemoryStream stream;
-    EXPECT_TRUE(SaveStageData(stream));
+    EXPECT_TRUE(SaveStageData(stream, CurrentSheetChips().value_or(0)));
     return stream.Bytes();
 }
 
@@ -58,7 +39,7 @@ TLoadResult Load(const QByteArray& bytes)
 {
     TMemoryStream stream;
     stream.SetBytes(bytes);
-    return LoadStageData(stream);
+    return LoadStageData(stream, CurrentSheetChips());
 }
 
 TLoadResult Import(const QByteArray& bytes)
@@ -102,11 +83,11 @@ TEST(StageFile, CellsGoRowByRowIntoTheirBlocks)
     EXPECT_EQ(Le16At(bytes, 12), ChipNone);
 
     // And back: the same cells from the same bytes.
-    const TSnapshot saved = Snapshot();
+    const TStageSnapshot saved;
     FreshStage();
     MapChipBmp = std::make_unique<TBitmap>(256, 448);
     ASSERT_EQ(Load(bytes), TLoadResult::Ok);
-    EXPECT_EQ(Snapshot(), saved);
+    EXPECT_EQ(TStageSnapshot(), saved);
 }
 
 TEST(StageFile, ChipsOffTheSheetAreDroppedBothWays)
@@ -187,18 +168,18 @@ TEST(StageFile, RejectedFilesChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MarkedStartupStage();
-        const TSnapshot before = Snapshot();
+        const TStageSnapshot before;
         EXPECT_EQ(Load(c.bytes), c.result);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(TStageSnapshot(), before);
     }
     EXPECT_EQ(StageFileMessage(TLoadResult::IdError), QStringLiteral("ＩＤ認識エラー"));
     EXPECT_EQ(StageFileMessage(TLoadResult::SizeError), QStringLiteral("サイズがずれています。"));
 
     MarkedStartupStage();
     MapChipBmp.reset();
-    const TSnapshot before = Snapshot();
+    const TStageSnapshot before;
     EXPECT_EQ(Load(valid), TLoadResult::NoSheet);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TStageSnapshot(), before);
 }
 
 TEST(StageFile, LoadTakesTheFileSizeAndKeepsTheView)
@@ -234,7 +215,7 @@ TEST(StageFile, LoadTakesTheFileSizeAndKeepsTheView)
         // Saved again it is the same file, tail included, whatever the buffer held before.
         TMemoryStream stream;
         stream.SetBytes(Repeat(length + 100, 0xAA));
-        ASSERT_TRUE(SaveStageData(stream));
+        ASSERT_TRUE(SaveStageData(stream, CurrentSheetChips().value_or(0)));
         EXPECT_EQ(stream.Bytes().toHex(' ').toStdString(), file.toHex(' ').toStdString());
     }
 }
@@ -251,14 +232,14 @@ TEST(StageFile, SaveThenLoadRestoresTheStageAsSaved)
             MapHit[c][r] = uint8_t((c * r) % 20);
         }
     const QByteArray bytes = Save();
-    const TSnapshot saved = Snapshot();
+    const TStageSnapshot saved;
     EXPECT_EQ(MapBack[35][0], ChipNone);   // chip 455 was off the sheet
     EXPECT_EQ(MapBack[34][0], 442);
 
     FreshStage();
     MapChipBmp = MakeTestSheet(448);
     ASSERT_EQ(Load(bytes), TLoadResult::Ok);
-    EXPECT_EQ(Snapshot(), saved);
+    EXPECT_EQ(TStageSnapshot(), saved);
 }
 
 TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
@@ -272,12 +253,12 @@ TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
         FreshStage();
         MapChipBmp = std::make_unique<TBitmap>(256, 448);
         ResizeStage(c.width, c.height);
-        const TSnapshot before = Snapshot();
+        const TStageSnapshot before;
         TMemoryStream stream;
         stream.SetBytes("old");
-        EXPECT_FALSE(SaveStageData(stream));
+        EXPECT_FALSE(SaveStageData(stream, CurrentSheetChips().value_or(0)));
         EXPECT_EQ(stream.Bytes(), "old");
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(TStageSnapshot(), before);
     }
 }
 
@@ -338,9 +319,9 @@ TEST(ImportV3, RejectedFilesChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MarkedStartupStage();
-        const TSnapshot before = Snapshot();
+        const TStageSnapshot before;
         EXPECT_EQ(Import(c.bytes), TLoadResult::SizeError);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(TStageSnapshot(), before);
     }
     EXPECT_EQ(ImportV3Message(TLoadResult::SizeError),
               QStringLiteral("データのサイズがずれています。ver3データではありません。"));

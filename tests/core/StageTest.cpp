@@ -1,5 +1,5 @@
 #include "Fixtures.h"
-#include "NewCanFail.h"
+#include "support/NewCanFail.h"
 #include "platform/Errors.h"
 #include "stage/Stage.h"
 

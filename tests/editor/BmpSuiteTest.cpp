@@ -23,12 +23,8 @@ enum TOutcome {
     Unreadable,   // error box: the reader refuses the file
 };
 
-// The suite lives beside the repository, in shared/testdata.
-QString SuiteFolder()
-{
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                           QStringLiteral("/../../../shared/testdata/bmpsuite"));
-}
+// The build says where the suite is (RUZEV4_BMPSUITE_DIR, beside the repository by default).
+QString SuiteFolder() { return QDir::cleanPath(QStringLiteral(RUZEV4_BMPSUITE_DIR)); }
 
 // What each file gives as the chip sheet; no file of the suite is 256 pixels wide.
 const std::map<QString, TOutcome>& Expected()
@@ -85,8 +81,12 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        if (!QFileInfo(SuiteFolder()).isDir())
+        // Without the suite these tests cannot run: a CI run fails, a developer's run says so.
+        if (!QFileInfo(SuiteFolder()).isDir()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                FAIL() << "no BMP suite at " << SuiteFolder().toStdString();
             GTEST_SKIP() << "no BMP suite at " << SuiteFolder().toStdString();
+        }
     }
 
     // A new main window, as at program start, in the test's folder.

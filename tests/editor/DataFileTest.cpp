@@ -1,5 +1,4 @@
 #include "EditorFixture.h"
-#include "files/StageFile.h"
 
 namespace {
 

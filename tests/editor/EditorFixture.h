@@ -5,6 +5,7 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "stage/Stage.h"
+#include "support/PaintCounter.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,20 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-
-// Counts the repaints of one widget: every MapDraw repaints the stage view at once.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 class EditorTest : public ::testing::Test {
 protected:

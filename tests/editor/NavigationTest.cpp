@@ -17,7 +17,7 @@ protected:
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        redraws = std::make_unique<PaintCounter>(form->ImgBack);
+        redraws = std::make_unique<TPaintCounter>(form->ImgBack);
     }
     void TearDown() override
     {
@@ -33,7 +33,7 @@ protected:
     }
     bool FramedAt(int chip) { return form->ImgMapChip->Canvas().pixel(chip % 16 * 16, chip / 16 * 16) == Frame; }
 
-    std::unique_ptr<PaintCounter> redraws;
+    std::unique_ptr<TPaintCounter> redraws;
 };
 
 TEST_F(NavigationTest, ViewButtonsStepOneScreenWithinTheirBounds)

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
-#include "NewCanFail.h"
+#include "support/NewCanFail.h"
+#include "support/Stages.h"
 
 #include <limits>
 
@@ -7,17 +8,6 @@ namespace {
 
 const QString TooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
 const QString OutOfMemory = QStringLiteral("メモリが足りません。操作は行われませんでした。");
-
-// Every cell different in every layer, so that a cell in the wrong place shows.
-void FillDistinct()
-{
-    for (int32_t c = 0; c < MapBack.Columns(); ++c)
-        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t(c * 1000 + r);
-            MapFore[c][r] = uint16_t(40000 + c * 1000 + r);
-            MapHit[c][r] = uint8_t(c * 7 + r);
-        }
-}
 
 bool CellIsEmpty(int32_t column, int32_t row)
 {
@@ -49,7 +39,7 @@ protected:
 
 TEST_F(ResizeTest, SizeChangeGrowsAtTheRightKeepingTheTypedTexts)
 {
-    FillDistinct();
+    FillDistinct(40000);
     const TChipLayer back = MapBack;
     const THitLayer hit = MapHit;
     ViewPosX = ViewPosY = 1;
@@ -97,7 +87,7 @@ TEST_F(ResizeTest, SizeChangeNeverGoesBelowTwoScreensEachWay)
 TEST_F(ResizeTest, ShrinkingDropsCellsThatGrowingBackShowsEmpty)
 {
     ChangeSize(QStringLiteral("4"), QStringLiteral("3"));
-    FillDistinct();
+    FillDistinct(40000);
     const TChipLayer fore = MapFore;
     ChangeSize(QStringLiteral("2"), QStringLiteral("1"));
     EXPECT_EQ(StageWidth, 512);
@@ -116,7 +106,7 @@ TEST_F(ResizeTest, ShrinkingDropsCellsThatGrowingBackShowsEmpty)
 
 TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
 {
-    FillDistinct();
+    FillDistinct(40000);
     ViewPosX = 1;
     MousePosX = 70;
     struct Case { const char* across; const char* down; QString message; };
@@ -145,7 +135,7 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
 TEST_F(ResizeTest, SizeChangeThatCannotBeAllocatedTouchesNothing)
 {
     SKIP_UNLESS_NEW_CAN_FAIL();
-    FillDistinct();
+    FillDistinct(40000);
     form->EditStageWidth->SetText(QStringLiteral("8388607"));   // fits 32 bits, not the memory
     form->EditStageHeight->SetText(QStringLiteral("9586980"));
     const Everything before;
@@ -156,7 +146,7 @@ TEST_F(ResizeTest, SizeChangeThatCannotBeAllocatedTouchesNothing)
 
 TEST_F(ResizeTest, InsertingARowAboveMovesTheStageDownAScreen)
 {
-    FillDistinct();
+    FillDistinct(40000);
     const TChipLayer back = MapBack;
     const THitLayer hit = MapHit;
     ViewPosY = 1;
@@ -182,7 +172,7 @@ TEST_F(ResizeTest, InsertingARowAboveMovesTheStageDownAScreen)
 
 TEST_F(ResizeTest, InsertingAColumnLeftMovesTheStageRightAScreen)
 {
-    FillDistinct();
+    FillDistinct(40000);
     const TChipLayer fore = MapFore;
     form->BtnAddLeft->click();
     EXPECT_EQ(StageWidth, 768);
@@ -198,7 +188,7 @@ TEST_F(ResizeTest, InsertingAColumnLeftMovesTheStageRightAScreen)
 
 TEST_F(ResizeTest, InsertingThenRemovingRestoresTheStageExactly)
 {
-    FillDistinct();
+    FillDistinct(40000);
     ViewPosX = ViewPosY = 1;
     form->MiniMapDraw();
     const Everything start;
@@ -214,7 +204,7 @@ TEST_F(ResizeTest, InsertingThenRemovingRestoresTheStageExactly)
 
 TEST_F(ResizeTest, RemovingRowsDownToNothingAndBack)
 {
-    FillDistinct();
+    FillDistinct(40000);
     const TChipLayer back = MapBack;
     form->BtnDelUp->click();
     EXPECT_EQ(StageHeight, 224);

@@ -1,11 +1,13 @@
 // ruzev4-tool run as a process, against the same work done in-process through the core, and its
 // Tiled maps drawn by Tiled's own renderer.
 #include "files/LayoutPicture.h"
-#include "files/StageFile.h"
+#include "files/DataFile.h"
+#include "files/ImportV3.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
-#include "tests/core/Fixtures.h"
+#include "core/Fixtures.h"
+#include "support/Files.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -20,53 +22,7 @@
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-TRun RunProgram(const QString& program, const QStringList& arguments, bool offscreen = false)
-{
-    QProcess process;
-    if (offscreen) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-    }
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << program.toStdString() << " did not run to its end: " << process.errorString().toStdString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 TRun Tool(const QStringList& arguments) { return RunProgram(RUZEV4_TOOL, arguments); }
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Le32(int32_t v)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((uint32_t(v) >> (8 * i)) & 0xff);
-    return bytes;
-}
 
 // A sheet of 64 chips whose palette gives every entry its own colour, so that colours tell
 // indices apart and no entry shares the transparent entry's colour.
@@ -94,7 +50,7 @@ QByteArray PatternStageFile()
             MapHit[c][r] = uint8_t((c + 2 * r) % 16);
         }
     TMemoryStream stream;
-    EXPECT_TRUE(SaveStageData(stream));
+    EXPECT_TRUE(SaveStageData(stream, CurrentSheetChips().value_or(0)));
     return stream.Bytes();
 }
 
@@ -118,7 +74,7 @@ QByteArray InProcessLayoutPicture(const QString& stageFile, const QString& sheet
     MapChipBmp->LoadFromFile(sheetFile);
     TMemoryStream stream;
     stream.LoadFromFile(stageFile);
-    EXPECT_EQ(LoadStageData(stream), TLoadResult::Ok);
+    EXPECT_EQ(LoadStageData(stream, CurrentSheetChips()), TLoadResult::Ok);
     TBitmap picture;
     RenderLayoutPicture(picture);
     return picture.ToBmp();
@@ -131,7 +87,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         stage = Path("stage.dat");
         sheet = Path("sheet.bmp");
-        WriteAll(stage, PatternStageFile());
+        WriteWholeFile(stage, PatternStageFile());
         DistinctColourSheet()->SaveToFile(sheet);
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -153,7 +109,7 @@ TEST_F(ToolTest, RenderWritesWhatTheEditorWrites)
     const TRun run = Tool({"render", stageFile, sheetFile, Path("out.bmp")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
-    const QByteArray written = ReadAll(Path("out.bmp"));
+    const QByteArray written = ReadWholeFile(Path("out.bmp"));
     EXPECT_GT(written.size(), 1078);
     EXPECT_TRUE(written == InProcessLayoutPicture(stageFile, sheetFile));
 }
@@ -168,7 +124,7 @@ TEST_F(ToolTest, ConvertV3WritesWhatImportThenSaveWrite)
         old[8 + 2 * (i * 17) + 1] = char(chip >> 8);
         old[8 + 2 * N + i * 13] = char(i % 27);
     }
-    WriteAll(Path("old.dat"), old);
+    WriteWholeFile(Path("old.dat"), old);
 
     const TRun run = Tool({"convert-v3", Path("old.dat"), Path("new.dat"), "--sheet", sheet});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -179,8 +135,8 @@ TEST_F(ToolTest, ConvertV3WritesWhatImportThenSaveWrite)
     TMemoryStream in, out;
     in.SetBytes(old);
     ASSERT_EQ(ImportV3Data(in), TLoadResult::Ok);
-    ASSERT_TRUE(SaveStageData(out));
-    const QByteArray converted = ReadAll(Path("new.dat"));
+    ASSERT_TRUE(SaveStageData(out, CurrentSheetChips().value_or(0)));
+    const QByteArray converted = ReadWholeFile(Path("new.dat"));
     EXPECT_EQ(converted.size(), 4492);
     EXPECT_TRUE(converted == out.Bytes());
 }
@@ -190,8 +146,8 @@ TEST_F(ToolTest, InfoTellsSizeCellsAndChipsOffASheet)
     FreshStage();
     MapChipBmp = std::make_unique<TBitmap>(256, 448);
     TMemoryStream startup;
-    ASSERT_TRUE(SaveStageData(startup));
-    WriteAll(Path("startup.dat"), startup.Bytes());
+    ASSERT_TRUE(SaveStageData(startup, CurrentSheetChips().value_or(0)));
+    WriteWholeFile(Path("startup.dat"), startup.Bytes());
 
     TRun run = Tool({"info", Path("startup.dat")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -210,7 +166,7 @@ TEST_F(ToolTest, InfoTellsSizeCellsAndChipsOffASheet)
         file[offset + 1] = char(chip >> 8);
     }
     file[12 + 4 * 896 + 5] = 3;
-    WriteAll(Path("chips.dat"), file);
+    WriteWholeFile(Path("chips.dat"), file);
     std::make_unique<TBitmap>(256, 448)->SaveToFile(Path("448.bmp"));
     run = Tool({"info", Path("chips.dat"), "--sheet", Path("448.bmp")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -222,7 +178,7 @@ TEST_F(ToolTest, InfoTellsSizeCellsAndChipsOffASheet)
     struct Case { QByteArray bytes; const char* message; };
     for (const Case& c : {Case{startup.Bytes().chopped(1), "サイズがずれています。"},
                           Case{QByteArray::fromHex("00000fa0") + startup.Bytes().mid(4), "ＩＤ認識エラー"}}) {
-        WriteAll(Path("bad.dat"), c.bytes);
+        WriteWholeFile(Path("bad.dat"), c.bytes);
         run = Tool({"info", Path("bad.dat")});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
@@ -260,8 +216,8 @@ TEST_F(ToolTest, UsageErrorsExitWithTwoAndWriteNothing)
 
 TEST_F(ToolTest, BadInputExitsWithOneAndLeavesTheOutputAlone)
 {
-    WriteAll(Path("short.dat"), ReadAll(stage).chopped(1));
-    WriteAll(Path("kept.bmp"), "the old content");
+    WriteWholeFile(Path("short.dat"), ReadWholeFile(stage).chopped(1));
+    WriteWholeFile(Path("kept.bmp"), "the old content");
     struct Case { QStringList arguments; const char* message; QStringList outputs; };
     const Case cases[] = {
         {{"render", Path("short.dat"), sheet, Path("kept.bmp")}, "サイズがずれています。", {}},   // checked below
@@ -284,7 +240,7 @@ TEST_F(ToolTest, BadInputExitsWithOneAndLeavesTheOutputAlone)
             EXPECT_FALSE(QFileInfo::exists(output)) << output.toStdString();
         }
     }
-    EXPECT_EQ(ReadAll(Path("kept.bmp")), "the old content");
+    EXPECT_EQ(ReadWholeFile(Path("kept.bmp")), "the old content");
 }
 
 TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
@@ -301,7 +257,7 @@ TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
     // background colour, as Tiled shows it, then compare RGB pixels.
     run = RunProgram("tmxrasterizer", {"--no-smoothing", map, Path("tiled.png")}, true);
     ASSERT_EQ(run.exitCode, 0) << "tmxrasterizer (package tiled, see scripts/install-deps.sh): " << run.err.toStdString();
-    const QString document = QString::fromUtf8(ReadAll(map));
+    const QString document = QString::fromUtf8(ReadWholeFile(map));
     const QString background = QRegularExpression(R"re(backgroundcolor="(#[0-9a-f]{6})")re").match(document).captured(1);
     EXPECT_EQ(background, QColor(DistinctColourSheet()->Palette()[15]).name());
     const TRun tiled = RunProgram("convert", {Path("tiled.png"), "-background", background, "-flatten", "-alpha", "off",
@@ -317,8 +273,8 @@ TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
     FreshStage();
     MapChipBmp = DistinctColourSheet();
     TMemoryStream stream;
-    stream.SetBytes(ReadAll(stage));
-    ASSERT_EQ(LoadStageData(stream), TLoadResult::Ok);
+    stream.SetBytes(ReadWholeFile(stage));
+    ASSERT_EQ(LoadStageData(stream, CurrentSheetChips()), TLoadResult::Ok);
     QXmlStreamReader xml(document);
     QList<int> firstGids;
     QStringList layers;
@@ -370,13 +326,13 @@ TEST_F(ToolTest, ExportTmxCountsChipsWithoutAWholeTile)
     MapFore[1][0] = 31;
     MapFore[2][0] = 39;
     TMemoryStream stream;
-    ASSERT_TRUE(SaveStageData(stream));
-    WriteAll(stage, stream.Bytes());
+    ASSERT_TRUE(SaveStageData(stream, CurrentSheetChips().value_or(0)));
+    WriteWholeFile(stage, stream.Bytes());
 
     const TRun run = Tool({"export-tmx", stage, sheet, Path("map.tmx")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("warning: 2 cells")) << run.err.toStdString();
-    const QString document = QString::fromUtf8(ReadAll(Path("map.tmx")));
+    const QString document = QString::fromUtf8(ReadWholeFile(Path("map.tmx")));
     EXPECT_TRUE(document.contains("tilecount=\"32\""));
     EXPECT_TRUE(document.contains("<data encoding=\"csv\">\n0,0,0,")) << "background";
     EXPECT_TRUE(document.contains("<data encoding=\"csv\">\n0,64,0,")) << "foreground: chip 31 is tile 32 + 31 + 1";

@@ -15,8 +15,8 @@
 
 struct TTmxImages {
     const TBitmap& sheet;
-    QString sheetSource;           // as written in the map: relative to the map file
-    const TBitmap* hitChips;       // absent: no hit layer
+    QString sheetSource;       // as written in the map: relative to the map file
+    const TBitmap* hitChips;   // absent: no hit layer
     QString hitChipsSource;
 };
 

@@ -1,0 +1,18 @@
+# The core is a stack of static libraries: platform <- stage <- render <- files. A library sees
+# the headers of its own folder and of the libraries it links, and no others, so an include that
+# reaches upwards (files/ including editor/, stage/ including render/) fails to build.
+#
+# Each folder gets an include root of its own in the build tree, holding one link to the folder:
+# "stage/Stage.h" is found through <build>/include/stage/stage -> <source>/stage.
+#
+# The editor's library (ruzev4form, folder editor/) is one more layer, on top of files.
+function(ruzev4_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;LINKS")
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  add_library(${name} STATIC ${LAYER_SOURCES})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC ${LAYER_LINKS})
+endfunction()

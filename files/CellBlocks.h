@@ -1,0 +1,33 @@
+#pragma once
+// What the data file and the version-3 file share: their 32-bit length arithmetic, the sizes
+// they can describe, and layer blocks stored row by row from the top.
+#include "stage/Layer.h"
+#include "stage/Stage.h"
+
+#include <cstdint>
+
+// 32-bit arithmetic that keeps the low 32 bits, as the formats' lengths are computed.
+constexpr int32_t Mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+constexpr int32_t Add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+// Cells of a stage, counted without overflow.
+constexpr int64_t CellCount(int32_t width, int32_t height) { return int64_t(ColumnsOf(width)) * RowsOf(height); }
+
+// A size whose pixel count the data file's 32-bit length arithmetic holds. Beyond it the length
+// wraps around, and a damaged file of 12 bytes could describe a stage without cells two billion
+// pixels tall, whose mini map alone takes seconds on every redraw.
+constexpr bool PixelsFitTheFormat(int32_t width, int32_t height)
+{
+    return width >= 0 && height >= 0 && int64_t(width) * height <= INT32_MAX;
+}
+
+// Calls each(cell) for every cell, row by row from the top, each row from the left.
+template <typename Cell, typename Each>
+void ForEachCellRowByRow(TLayer<Cell>& layer, Each each)
+{
+    if (layer.Columns() == 0)
+        return;   // millions of empty rows are no work
+    for (int32_t y = 0; y < layer.Rows(); ++y)
+        for (int32_t x = 0; x < layer.Columns(); ++x)
+            each(layer[x][y]);
+}

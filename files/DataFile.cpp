@@ -1,0 +1,76 @@
+#include "files/DataFile.h"
+
+#include "files/CellBlocks.h"
+#include "stage/Stage.h"
+
+namespace {
+
+uint16_t DropOffSheet(uint16_t chip, uint16_t sheetChips)
+{
+    return chip >= sheetChips && chip != ChipNone ? ChipNone : chip;
+}
+
+} // namespace
+
+QString StageFileMessage(TLoadResult result)
+{
+    switch (result) {
+    case TLoadResult::Ok: return {};
+    case TLoadResult::IdError: return QStringLiteral("ＩＤ認識エラー");
+    case TLoadResult::SizeError: return QStringLiteral("サイズがずれています。");
+    case TLoadResult::NoSheet: return QStringLiteral("マップチップが読み込まれていません");
+    }
+    return {};
+}
+
+int64_t StageFileLength(int32_t width, int32_t height)
+{
+    return Add32(Mul32(Mul32(width, height) / 256, 5), 12);
+}
+
+bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
+{
+    const int64_t length = StageFileLength(StageWidth, StageHeight);
+    // A stage too large for the format's 32-bit length, or of negative size, would write a file
+    // that no load accepts.
+    if (!PixelsFitTheFormat(StageWidth, StageHeight) || length < 12 + 5 * CellCount(StageWidth, StageHeight))
+        return false;
+    // From empty, so that the bytes past the hit block of an odd-sized stage are zero whatever
+    // the buffer held before.
+    stream.SetSize(0);
+    stream.SetSize(length);
+    stream.Position = 0;
+    stream.WriteInt32(StageFileId);
+    stream.WriteInt32(StageWidth);
+    stream.WriteInt32(StageHeight);
+    for (TChipLayer* layer : {&MapBack, &MapFore})
+        ForEachCellRowByRow(*layer, [&](uint16_t& chip) {
+            chip = DropOffSheet(chip, sheetChips);
+            stream.WriteUInt16(chip);
+        });
+    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) {
+        hit = std::min(hit, HitNone);
+        stream.WriteUInt8(hit);
+    });
+    return true;
+}
+
+TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips)
+{
+    stream.Position = 0;
+    if (stream.Size() < 4 || stream.ReadInt32() != StageFileId)
+        return TLoadResult::IdError;
+    const int32_t width = stream.ReadInt32(), height = stream.ReadInt32();
+    // Beyond the length of the format, a file must really hold every cell of its size: negative
+    // sizes, and sizes whose 32-bit length wraps around, are refused the same way.
+    if (stream.Size() < 12 || stream.Size() != StageFileLength(width, height) || !PixelsFitTheFormat(width, height) ||
+        stream.Size() < 12 + 5 * CellCount(width, height))
+        return TLoadResult::SizeError;
+    if (!sheetChips)
+        return TLoadResult::NoSheet;
+    ResizeStage(width, height);
+    for (TChipLayer* layer : {&MapBack, &MapFore})
+        ForEachCellRowByRow(*layer, [&](uint16_t& chip) { chip = DropOffSheet(stream.ReadUInt16(), *sheetChips); });
+    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) { hit = std::min(stream.ReadUInt8(), HitNone); });
+    return TLoadResult::Ok;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The stage data file: identifier 4000, width, height, then the background, foreground and hit
+// blocks, each row by row from the top, little-endian. Chips that the sheet does not hold are
+// dropped in both directions.
+#include "files/LoadResult.h"
+#include "platform/MemoryStream.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+constexpr int32_t StageFileId = 4000;
+
+// The message a failed load shows, or an empty text for Ok.
+QString StageFileMessage(TLoadResult result);
+
+// The length a data file of a W x H stage has: (W x H div 256) x 5 + 12 in 32-bit arithmetic.
+int64_t StageFileLength(int32_t width, int32_t height);
+
+// Writes the stage into a buffer of exactly StageFileLength bytes. Chip numbers not below
+// sheetChips (the sheet's SheetChipCount) become 0xFFFF and hit values above 15 become 15, in
+// the buffer and in the layers. Returns false, writing nothing and changing nothing, for a stage
+// whose length the 32-bit arithmetic of the format cannot hold, or whose width or height is
+// negative.
+bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips);
+
+// Checks the whole buffer, then replaces the stage with it, dropping chips not below sheetChips.
+// Without a sheet (no chip count) a valid buffer gives NoSheet. A rejected buffer changes
+// nothing. Throws std::bad_alloc, changing nothing, when the layers do not fit in memory.
+TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips);

@@ -1,0 +1,9 @@
+#pragma once
+// How a load of a stage file ends.
+
+enum class TLoadResult {
+    Ok,
+    IdError,     // "ＩＤ認識エラー"
+    SizeError,   // "サイズがずれています。" (or, for the version-3 import, its own text)
+    NoSheet,     // "マップチップが読み込まれていません"
+};
