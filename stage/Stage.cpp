@@ -33,13 +33,6 @@ void ResizeStage(int32_t width, int32_t height)
     StageHeight = height;
 }
 
-void EmptyCell(int32_t column, int32_t row)
-{
-    MapBack[column][row] = ChipNone;
-    MapFore[column][row] = ChipNone;
-    MapHit[column][row] = HitNone;
-}
-
 uint16_t SheetChipCount(const TBitmap& sheet)
 {
     const int32_t product = int32_t(uint32_t(sheet.Width()) * uint32_t(sheet.Height()));
