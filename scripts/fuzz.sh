@@ -15,9 +15,9 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(stage_file import_v3 chip_sheet)
 build=${BUILD_DIR:-build-fuzz}
-# The outside BMP suite lives beside the repository; the sample assets come from the main build.
+# The outside BMP suite lives beside the repository; the sample assets are committed in assets/.
 bmpsuite=../shared/testdata/bmpsuite
-assets=${ASSETS_DIR:-build}
+assets=${ASSETS_DIR:-assets}
 
 ./scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZEV4_FUZZ=ON > /dev/null
@@ -27,10 +27,6 @@ ninja -C "$build" -j"${JOBS:-2}" fuzz_stage_file fuzz_import_v3 fuzz_chip_sheet 
 seeds="$build/seeds"
 rm -rf "$seeds"
 "$build/fuzz/make_fuzz_seeds" "$seeds"
-if [ ! -f "$assets/SampleStage.dat" ]; then
-  cmake -S . -B "$assets" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  ninja -C "$assets" -j"${JOBS:-2}" assets
-fi
 cp "$assets/SampleStage.dat" "$seeds/stage_file/"
 cp "$assets/SampleChips.bmp" "$assets/HitChip.bmp" "$seeds/chip_sheet/"
 if [ -d "$bmpsuite" ]; then

@@ -33,13 +33,6 @@ void ResizeStage(int32_t width, int32_t height)
     StageHeight = height;
 }
 
-void EmptyCell(int32_t column, int32_t row)
-{
-    MapBack[column][row] = ChipNone;
-    MapFore[column][row] = ChipNone;
-    MapHit[column][row] = HitNone;
-}
-
 std::optional<uint16_t> CurrentSheetChips()
 {
     if (!MapChipBmp)

@@ -68,9 +68,6 @@ constexpr int32_t RowsOf(int32_t height) { return height / CellSize; }
 // std::bad_alloc and the size and the layers stay as they were.
 void ResizeStage(int32_t width, int32_t height);
 
-// Empties one cell of every layer.
-void EmptyCell(int32_t column, int32_t row);
-
 // The number of chips a sheet holds: width x height div 256 in 32-bit arithmetic, kept to its
 // low 16 bits. A chip number lies on the sheet when it is below this, compared unsigned.
 uint16_t SheetChipCount(const TBitmap& sheet);

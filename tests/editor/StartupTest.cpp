@@ -22,11 +22,11 @@ TEST_F(EditorTest, StartsWithTheLayoutsStateAndNoPictureInTheView)
     EXPECT_FALSE(form->ToolButton2->Down());
     EXPECT_EQ(form->RadioEdit->ItemIndex(), 0);
     EXPECT_EQ(form->LblMiniMap->Caption(), QStringLiteral("■■\r\n■■\r\n"));
-    EXPECT_FALSE(form->ImgBack->HasPicture());   // the first MapDraw found no sheet yet
+    EXPECT_FALSE(form->ImgBack->HasPicture()); // the first MapDraw found no sheet yet
     ASSERT_TRUE(MapChipBmp);
     EXPECT_EQ(MapChipBmp->Width(), 256);
     EXPECT_EQ(MapChipBmp->Height(), 448);
-    EXPECT_FALSE(HitChipBmp);   // no HitChip.bmp in the current directory
+    EXPECT_FALSE(HitChipBmp); // no HitChip.bmp in the current directory
     EXPECT_EQ(form->ImgMapChip->Canvas().pixel(100, 2000), qRgb(255, 255, 255));
     EXPECT_EQ(ClipWidth, -1);
 
@@ -40,19 +40,42 @@ TEST_F(EditorTest, StartsWithTheLayoutsStateAndNoPictureInTheView)
 
 TEST_F(EditorTest, ControlsSitAtTheirPlaces)
 {
-    struct Case { QWidget* control; QRect bounds; };
+    struct Case {
+        QWidget* control;
+        QRect bounds;
+    };
     for (const Case& c : {Case{form->LblMiniMap, {4, 492, 521, 169}}, Case{form->GroupLayer, {665, 448, 176, 105}},
-                          Case{form->CheckSpGrid, {12, 80, 157, 17}}, Case{form->EditStageHeight, {76, 29, 49, 20}},
-                          Case{form->BtnOldDataLoad, {92, 52, 75, 25}}, Case{form->ScrollImgBack, {4, 4, 522, 457}},
-                          Case{form->ImgBack, {1, 1, 512, 448}}, Case{form->ImgMapChip, {0, 1, 256, 2048}},
-                          Case{form->BtnMapChipLoad, {673, 276, 137, 25}}, Case{form->BtnDelLeft, {92, 48, 21, 25}},
-                          Case{form->ToolButton2, {23, 2, 23, 23}}, Case{form->RadioEdit, {536, 488, 121, 69}}})
+             Case{form->CheckSpGrid, {12, 80, 157, 17}}, Case{form->EditStageHeight, {76, 29, 49, 20}},
+             Case{form->BtnOldDataLoad, {92, 52, 75, 25}}, Case{form->ScrollImgBack, {4, 4, 522, 457}},
+             Case{form->ImgBack, {1, 1, 512, 448}}, Case{form->ImgMapChip, {0, 1, 256, 2048}},
+             Case{form->BtnMapChipLoad, {673, 276, 137, 25}}, Case{form->BtnDelLeft, {92, 48, 21, 25}},
+             Case{form->ToolButton2, {23, 2, 23, 23}}, Case{form->RadioEdit, {536, 488, 121, 69}}})
         EXPECT_EQ(c.control->geometry(), c.bounds) << c.control->metaObject()->className();
     EXPECT_EQ(form->EditStageWidth->EditLabel->text(), QStringLiteral("横画面"));
     EXPECT_EQ(form->EditStageWidth->EditLabel->geometry(), QRect(12, 14, 36, 12));
     EXPECT_EQ(form->PopupSelect->actions().size(), 5);
     EXPECT_EQ(form->PopupSelect->Item(2)->text(), QStringLiteral("貼り付け(&P)"));
     EXPECT_TRUE(form->PopupSelect->Item(3)->isSeparator());
+}
+
+TEST_F(EditorTest, ToolButtonsShowTheirOwnIcons)
+{
+    // The icons come from the editor's compiled-in resources: a missing one leaves a blank button.
+    QList<QImage> icons;
+    for (const TToolButton* button : {form->ToolButton1, form->ToolButton2}) {
+        const QImage icon = button->icon().pixmap(16, 16).toImage();
+        ASSERT_EQ(icon.size(), QSize(16, 16));
+        int opaque = 0, clear = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                opaque += qAlpha(icon.pixel(x, y)) == 255;
+                clear += qAlpha(icon.pixel(x, y)) == 0;
+            }
+        EXPECT_GT(opaque, 0);
+        EXPECT_GT(clear, 0);
+        icons.append(icon);
+    }
+    EXPECT_NE(icons[0], icons[1]);
 }
 
 TEST_F(EditorTest, WideningTheWindowKeepsRightAnchoredControlsAtTheirDistance)

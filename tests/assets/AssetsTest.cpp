@@ -1,5 +1,4 @@
-// The generated pictures and stage, as the editor will find them beside its executable.
-#include "assets/Assets.h"
+// The sample pictures and stage under assets/, as the editor finds them beside its executable.
 #include "files/DataFile.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
@@ -12,6 +11,15 @@
 #include <memory>
 
 namespace {
+
+constexpr const char* HitChipFileName = "HitChip.bmp";
+constexpr const char* SampleChipsFileName = "SampleChips.bmp";
+constexpr const char* SampleStageFileName = "SampleStage.dat";
+
+// The sample sheet is 16 rows of 16 chips. Rows of opaque chips (ground, walls, liquids, sky
+// pieces) never use index 255; the other rows hold foreground chips, transparent where 255.
+constexpr int SheetRows = 16;
+constexpr bool IsOpaqueSheetRow(int row) { return row <= 5 || row == 12 || row == 13; }
 
 QString AssetPath(const char* name) { return QDir(QStringLiteral(ASSETS_DIR)).filePath(name); }
 
@@ -107,7 +115,8 @@ TEST(AssetsTest, SampleStageLoadsWithTheSampleSheetAndKeepsEveryChip)
         for (int r = 0; r < MapBack.Rows(); ++r) {
             if (MapBack[c][r] != ChipNone) {
                 ++back;
-                EXPECT_TRUE(IsOpaqueChip(MapBack[c][r])) << "background chip " << MapBack[c][r] << " at " << c << ", " << r;
+                EXPECT_TRUE(IsOpaqueChip(MapBack[c][r]))
+                    << "background chip " << MapBack[c][r] << " at " << c << ", " << r;
             }
             fore += MapFore[c][r] != ChipNone;
             hit += MapHit[c][r] != HitNone;
