@@ -156,8 +156,3 @@ private:
 
 // The one main window.
 inline TForm1* Form1;
-
-// Selection and clipboard procedures of the window's module.
-void CopySelection();
-void CutSelection();
-void PasteClip();

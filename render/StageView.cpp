@@ -12,8 +12,7 @@ constexpr int ViewColumns = ViewWidth / CellSize;
 constexpr int ViewRows = ViewHeight / CellSize;
 
 // Calls draw(j, i, column, row) for every view cell that lies on the stage, rows outermost.
-template <typename Draw>
-void ForEachStageCell(Draw draw)
+template <typename Draw> void ForEachStageCell(Draw draw)
 {
     const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
     for (int i = 0; i < ViewRows; ++i) {
@@ -46,12 +45,12 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
                 BitBlt(&view, j * CellSize, i * CellSize, CellSize, CellSize, sheet, ChipOrigin(c).X, ChipOrigin(c).Y);
         });
     if (options.showFore) {
-        const bool hatch = options.hatchFore && options.editLayer == 1;
+        const bool hatch = options.hatchFore && options.editLayer == LayerFore;
         ForEachStageCell([&](int j, int i, int32_t column, int32_t row) {
             const uint16_t c = MapFore[column][row];
             if (c != ChipNone)
-                DrawChipTrans(&view, j * CellSize, i * CellSize, CellSize, CellSize, sheet, ChipOrigin(c).X,
-                              ChipOrigin(c).Y);
+                DrawChipTrans(
+                    &view, j * CellSize, i * CellSize, CellSize, CellSize, sheet, ChipOrigin(c).X, ChipOrigin(c).Y);
             else if (hatch)
                 DrawHatch(&view, j * CellSize, i * CellSize, CellSize, CellSize);
         });
@@ -60,8 +59,8 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
         ForEachStageCell([&](int j, int i, int32_t column, int32_t row) {
             const uint8_t v = MapHit[column][row];
             if (v != HitNone)
-                DrawChipTrans(&view, j * CellSize, i * CellSize, CellSize, CellSize, HitChipBmp.get(),
-                              ChipOrigin(v).X, ChipOrigin(v).Y);
+                DrawChipTrans(&view, j * CellSize, i * CellSize, CellSize, CellSize, HitChipBmp.get(), ChipOrigin(v).X,
+                    ChipOrigin(v).Y);
         });
 
     TCanvas canvas(view);
@@ -78,9 +77,8 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
         const int64_t dx = int64_t(ViewPosX) * ScreenWidth, dy = int64_t(ViewPosY) * ScreenHeight;
         canvas.BrushColor = clWhite;
         canvas.FrameRect({ClampToView(int64_t(SelRect.Left) * CellSize - dx),
-                          ClampToView(int64_t(SelRect.Top) * CellSize - dy),
-                          ClampToView(int64_t(SelRect.Right) * CellSize - dx),
-                          ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
+            ClampToView(int64_t(SelRect.Top) * CellSize - dy), ClampToView(int64_t(SelRect.Right) * CellSize - dx),
+            ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
     }
     return true;
 }

@@ -1,0 +1,37 @@
+#include "stage/LayerCell.h"
+
+std::optional<TCell> StageCell(int64_t column, int64_t row)
+{
+    if (!MapBack.Contains(column, row))
+        return std::nullopt;
+    return TCell{int32_t(column), int32_t(row)};
+}
+
+uint16_t EmptyValue(int layer) { return layer == LayerHit ? HitNone : ChipNone; }
+
+std::optional<uint16_t> ReadLayerCell(int layer, TCell cell)
+{
+    std::optional<uint16_t> value;
+    WithEditLayer(layer, [&](const auto& cells, auto) {
+        if (cells.Contains(cell.Column, cell.Row))
+            value = cells[cell.Column][cell.Row];
+    });
+    return value;
+}
+
+std::optional<TCellChange> WriteLayerCell(int layer, TCell cell, uint16_t value)
+{
+    std::optional<TCellChange> change;
+    WithEditLayer(layer, [&](auto& cells, auto empty) {
+        using Cell = decltype(empty);
+        if (!cells.Contains(cell.Column, cell.Row))
+            return;
+        Cell& stored = cells[cell.Column][cell.Row];
+        const Cell next = Cell(value);
+        if (stored == next)
+            return;
+        change = TCellChange{layer, cell, stored, next};
+        stored = next;
+    });
+    return change;
+}

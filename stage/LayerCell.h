@@ -1,0 +1,56 @@
+#pragma once
+// One cell of the stage, the layer that an edit layer index names, and the record of a cell that
+// an edit changed. The edit operations report the cells they changed so that a caller can tell a
+// press that changed nothing from one that did, and keep the old and new values.
+#include "stage/Stage.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct TCell {
+    int32_t Column = 0;
+    int32_t Row = 0;
+    friend bool operator==(const TCell&, const TCell&) = default;
+};
+
+// One cell of one layer that an edit changed, with its value before and after. Hit values are
+// zero-extended to 16 bits.
+struct TCellChange {
+    int Layer = LayerBack;
+    TCell Cell;
+    uint16_t Before = 0;
+    uint16_t After = 0;
+    friend bool operator==(const TCellChange&, const TCellChange&) = default;
+};
+
+// The cells one edit changed; empty when it changed none.
+using TCellChanges = std::vector<TCellChange>;
+
+// The cell at a column and row when the layers hold it: a stage whose size is no multiple of 16
+// has pixels in a last, partial cell that no layer holds.
+std::optional<TCell> StageCell(int64_t column, int64_t row);
+
+// The empty value of an edit layer: ChipNone in the chip layers, HitNone in the hit layer.
+uint16_t EmptyValue(int layer);
+
+// The value of a cell of the layer that an edit layer index names. Nothing when the index names
+// no layer or the cell lies outside it.
+std::optional<uint16_t> ReadLayerCell(int layer, TCell cell);
+
+// Stores a value in a cell of the layer that an edit layer index names; the hit layer takes its
+// low 8 bits. The change when the cell held another value; nothing when it already held this
+// one, or when the index names no layer or the cell lies outside it (nothing is written then).
+std::optional<TCellChange> WriteLayerCell(int layer, TCell cell, uint16_t value);
+
+// Calls use(layer, empty value) with the layer that an edit layer index names; nothing for an
+// index that names none.
+template <typename Use> void WithEditLayer(int index, Use use)
+{
+    switch (index) {
+    case LayerBack: use(MapBack, ChipNone); break;
+    case LayerFore: use(MapFore, ChipNone); break;
+    case LayerHit: use(MapHit, HitNone); break;
+    default: break;
+    }
+}

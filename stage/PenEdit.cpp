@@ -1,0 +1,56 @@
+#include "stage/PenEdit.h"
+
+namespace {
+
+// Wide arithmetic: the point may lie far outside the view while a button is held.
+int64_t StageX(int X) { return int64_t(X) + int64_t(ViewPosX) * ScreenWidth; }
+int64_t StageY(int Y) { return int64_t(Y) + int64_t(ViewPosY) * ScreenHeight; }
+
+} // namespace
+
+std::optional<TCell> CellUnderViewPixel(int X, int Y)
+{
+    const int64_t x = StageX(X), y = StageY(Y);
+    if (x < 0 || y < 0 || x >= StageWidth || y >= StageHeight)
+        return std::nullopt;
+    return StageCell(x / CellSize, y / CellSize);
+}
+
+TCell MovePointerTo(int X, int Y)
+{
+    MousePosX = int32_t(StageX(X));
+    MousePosY = int32_t(StageY(Y));
+    return {MousePosX / CellSize, MousePosY / CellSize};
+}
+
+uint16_t PenValue(int layer) { return layer == LayerHit ? uint8_t(CurHitChip) : uint16_t(CurMapChip); }
+
+std::optional<TCellChange> PaintCell(int layer, TCell cell) { return WriteLayerCell(layer, cell, PenValue(layer)); }
+
+std::optional<TCellChange> EraseCell(int layer, TCell cell) { return WriteLayerCell(layer, cell, EmptyValue(layer)); }
+
+bool PickChip(int layer, TCell cell)
+{
+    const std::optional<uint16_t> value = ReadLayerCell(layer, cell);
+    if (!value)
+        return false;
+    if (layer == LayerHit) {
+        CurHitChip = *value;
+        return true;
+    }
+    const int other = layer == LayerBack ? LayerFore : LayerBack;
+    CurMapChip = *value != ChipNone ? *value : ReadLayerCell(other, cell).value_or(ChipNone);
+    return true;
+}
+
+TCellChanges SwapChipLayers(TCell cell)
+{
+    const std::optional<uint16_t> back = ReadLayerCell(LayerBack, cell), fore = ReadLayerCell(LayerFore, cell);
+    if (!back || !fore || *back == *fore)
+        return {};
+    // The record first: when memory for it runs out, no cell has changed.
+    TCellChanges changes{{LayerBack, cell, *back, *fore}, {LayerFore, cell, *fore, *back}};
+    for (const TCellChange& change : changes)
+        WriteLayerCell(change.Layer, change.Cell, change.After);
+    return changes;
+}
