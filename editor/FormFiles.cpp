@@ -30,15 +30,21 @@ void TForm1::BtnOldDataLoadClick()
 
 void TForm1::LoadStageWith(TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult))
 {
-    if (!DlgDataLoad.Execute())
-        return;
+    if (DlgDataLoad.Execute())
+        LoadStageFile(DlgDataLoad.FileName, read, message);
+}
+
+bool TForm1::LoadStageFile(
+    const QString& fileName, TLoadResult (*read)(TMemoryStream&), QString (*message)(TLoadResult))
+{
     TMemoryStream stream;
-    stream.LoadFromFile(DlgDataLoad.FileName);
+    stream.LoadFromFile(fileName);
     if (const TLoadResult result = read(stream); result != TLoadResult::Ok) {
         ShowMessage(message(result));
-        return;
+        return false;
     }
     ShowNewStage();
+    return true;
 }
 
 void TForm1::BtnSaveMapClick()
