@@ -1,5 +1,6 @@
 #include "editor/Form.h"
 
+#include "editor/AppFolders.h"
 #include "editor/Keys.h"
 #include "editor/Messages.h"
 #include "editor/ToolIcons.h"
@@ -179,28 +180,53 @@ void TForm1::FormCreate()
     MiniMapDraw();
     ImgMapChip->Canvas().fill(Qt::white);
 
-    // The hit chips come from the current directory; any failure leaves none, silently.
+    // The hit chips come from the current directory, else from the installed data folder; any
+    // failure leaves none, silently.
     HitChipBmp.reset();
-    try {
-        auto hitChips = std::make_unique<TBitmap>();
-        hitChips->LoadFromFile(QStringLiteral("HitChip.bmp"));
-        QPainter(&ImgHitChip->Canvas()).drawImage(0, 0, hitChips->ToImage());
-        HitChipBmp = std::move(hitChips);
-    } catch (...) {
-        HitChipBmp.reset();
+    for (const QString& file : HitChipCandidates(QCoreApplication::applicationDirPath())) {
+        try {
+            auto hitChips = std::make_unique<TBitmap>();
+            hitChips->LoadFromFile(file);
+            QPainter(&ImgHitChip->Canvas()).drawImage(0, 0, hitChips->ToImage());
+            HitChipBmp = std::move(hitChips);
+            break;
+        } catch (...) {
+            HitChipBmp.reset();
+        }
     }
 
-    MapChipBmp = std::make_unique<TBitmap>();
-    MapChipBmp->SetWidth(256);
-    MapChipBmp->SetHeight(448);
+    MapChipBmp = StartupSheet();
 
-    const QString folder = QCoreApplication::applicationDirPath() + u'/';
+    const QString folder = DialogStartFolder(QCoreApplication::applicationDirPath());
     for (TFileDialog* dialog : {&DlgDataLoad, &DlgDataSave, &DlgMapChip, &DlgSaveMap})
         dialog->InitialDir = folder;
     DlgDataLoad.Filter = DlgDataSave.Filter = QStringLiteral("datファイル(*.dat)|*.dat");
     DlgDataLoad.DefaultExt = DlgDataSave.DefaultExt = QStringLiteral("dat");
     DlgSaveMap.Filter = QStringLiteral("ビットマップ (*.bmp)|*.bmp");
     DlgSaveMap.DefaultExt = QStringLiteral("bmp");
+}
+
+std::unique_ptr<TBitmap> TForm1::StartupSheet()
+{
+    auto sheet = std::make_unique<TBitmap>();
+    sheet->SetWidth(256);
+    sheet->SetHeight(448);
+    return sheet;
+}
+
+void TForm1::OpenStartupFiles(const QString& stageFile, const QString& sheetFile)
+{
+    if (!sheetFile.isEmpty()) {
+        bool loaded = false;
+        RunHandler([&] { loaded = LoadMapChipFile(sheetFile); });
+        if (!loaded) {
+            // The stage is not read through the placeholder sheet, which would drop its chips.
+            MapChipBmp = StartupSheet();
+            return;
+        }
+    }
+    if (!stageFile.isEmpty())
+        RunHandler([&] { LoadStageFile(stageFile, ReadDataFile, StageFileMessage); });
 }
 
 void TForm1::FormDestroy()

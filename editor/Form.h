@@ -5,11 +5,13 @@
 #include "editor/Controls.h"
 #include "editor/Dialogs.h"
 #include "files/LoadResult.h"
+#include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class TForm1 : public QWidget {
 public:
@@ -75,6 +77,12 @@ public:
     // Creation and destruction.
     void FormCreate();
     void FormDestroy();
+
+    // The files named on the command line, once the window is shown: the sheet as
+    // "マップチップ読み込み" loads one, then the stage as "データ入力" does, with their checks and
+    // message boxes. A sheet that fails leaves the start-up sheet and the stage unread; a stage
+    // that fails leaves the start-up stage. Either may be empty.
+    void OpenStartupFiles(const QString& stageFile, const QString& sheetFile);
 
     // Drawing.
     void MapDraw();
@@ -146,7 +154,18 @@ private:
     void StepView(int32_t& position, int step, bool allowed);
     // Reads the file chosen in DlgDataLoad with one of the two stage readers; on success shows
     // the new size and redraws, else shows the reader's message.
-    void LoadStageWith(const std::function<TLoadResult(TMemoryStream&)>& read, QString (*message)(TLoadResult));
+    using TStageReader = std::function<TLoadResult(TMemoryStream&)>;
+    // The data file's reader with the current sheet's chip count.
+    static TLoadResult ReadDataFile(TMemoryStream& stream);
+    void LoadStageWith(const TStageReader& read, QString (*message)(TLoadResult));
+    // The stage reader's part after the dialog; false when the file was rejected.
+    bool LoadStageFile(const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult));
+    // The sheet loader's part after the dialog; false when the sheet was refused (an unreadable
+    // file raises the reader's error instead).
+    bool LoadMapChipFile(const QString& fileName);
+    // The blank 256 x 448 sheet of start-up.
+    static std::unique_ptr<TBitmap> StartupSheet();
+#include <memory>
     // The selection tool's part of a press on the stage view, at a cell on the stage.
     void SelectionMouseDown(TMouseButton Button, int column, int row);
 

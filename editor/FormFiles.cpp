@@ -1,9 +1,9 @@
 // The data file, the version-3 import and the layout picture, from their buttons.
 #include "editor/Form.h"
 #include "editor/Messages.h"
-#include "files/LayoutPicture.h"
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
+#include "files/LayoutPicture.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
 
@@ -21,7 +21,12 @@ void TForm1::BtnDataSaveClick()
 
 void TForm1::BtnDataLoadClick()
 {
-    LoadStageWith([](TMemoryStream& stream) { return LoadStageData(stream, CurrentSheetChips()); }, StageFileMessage);
+    LoadStageWith(ReadDataFile, StageFileMessage);
+}
+
+TLoadResult TForm1::ReadDataFile(TMemoryStream& stream)
+{
+    return LoadStageData(stream, CurrentSheetChips());
 }
 
 void TForm1::BtnOldDataLoadClick()
@@ -29,17 +34,22 @@ void TForm1::BtnOldDataLoadClick()
     LoadStageWith(ImportV3Data, ImportV3Message);
 }
 
-void TForm1::LoadStageWith(const std::function<TLoadResult(TMemoryStream&)>& read, QString (*message)(TLoadResult))
+void TForm1::LoadStageWith(const TStageReader& read, QString (*message)(TLoadResult))
 {
-    if (!DlgDataLoad.Execute())
-        return;
+    if (DlgDataLoad.Execute())
+        LoadStageFile(DlgDataLoad.FileName, read, message);
+}
+
+bool TForm1::LoadStageFile(const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult))
+{
     TMemoryStream stream;
-    stream.LoadFromFile(DlgDataLoad.FileName);
+    stream.LoadFromFile(fileName);
     if (const TLoadResult result = read(stream); result != TLoadResult::Ok) {
         ShowMessage(message(result));
-        return;
+        return false;
     }
     ShowNewStage();
+    return true;
 }
 
 void TForm1::BtnSaveMapClick()

@@ -49,28 +49,33 @@ void DrawPicture(QImage& surface, const TBitmap& picture)
 
 void TForm1::BtnMapChipLoadClick()
 {
-    if (!DlgMapChip.Execute())
-        return;
+    if (DlgMapChip.Execute())
+        LoadMapChipFile(DlgMapChip.FileName);
+}
+
+bool TForm1::LoadMapChipFile(const QString& fileName)
+{
     // A file the reader rejects raises its error here, before anything changes: the sheet in
     // use stays.
     auto sheet = std::make_unique<TBitmap>();
-    sheet->LoadFromFile(DlgMapChip.FileName);
+    sheet->LoadFromFile(fileName);
 
     if (sheet->Width() != SheetWidth) {
         ShowMessage(QStringLiteral("マップチップ画像の横サイズは256固定です"));
         MapChipBmp = std::make_unique<TBitmap>();
-        return;
+        return false;
     }
     if (sheet->Height() > SheetMaxHeight) {
         ShowMessage(QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています"));
         MapChipBmp = std::make_unique<TBitmap>();
-        return;
+        return false;
     }
     MapChipBmp = std::move(sheet);
     // The palette scrolls exactly over the sheet; the new picture covers the old frame.
     ImgMapChip->SetHeight(MapChipBmp->Height());
     DrawPicture(ImgMapChip->Canvas(), *MapChipBmp);
     ImgMapChip->update();
+    return true;
 }
 
 void TForm1::ImgMapChipMouseDown(TMouseButton, TShiftState, int X, int Y)

@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils
   tiled time
+  dpkg-dev fakeroot file desktop-file-utils appstream lintian
 )
 
 missing=()

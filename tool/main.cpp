@@ -1,5 +1,6 @@
 // ruzev4-tool: the stage files of the editor on the command line.
 // Exit codes: 0 done, 1 bad input (or a file that cannot be read or written), 2 usage error.
+#include "BuildInfo.h"
 #include "ToolCommands.h"
 
 #include "platform/Errors.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("ruzev4-tool");
+    QCoreApplication::setApplicationVersion(RUZEV4_VERSION);
     const QStringList arguments = QCoreApplication::arguments();
     const QList<TCommand> commands = Commands();
 
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
                                      "\n\nSee 'ruzev4-tool <command> --help' for the arguments of each.");
     parser.addPositionalArgument("command", "info, render, convert-v3 or export-tmx.", "<command> [<args>]");
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const bool parsed = parser.parse(arguments);
     const QString name = parser.positionalArguments().value(0);
     if (name.isEmpty()) {
@@ -100,6 +103,8 @@ int main(int argc, char** argv)
             UsageError(parser.errorText());
         if (parser.isSet(help))
             parser.showHelp(0);
+        if (parser.isSet(version))
+            parser.showVersion();
         UsageError("Missing command; see --help.");
     }
     const auto command = std::find_if(commands.begin(), commands.end(), [&](const TCommand& c) { return c.name == name; });

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "editor/AppFolders.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -30,9 +31,9 @@ TEST_F(EditorTest, StartsWithTheLayoutsStateAndNoPictureInTheView)
     EXPECT_EQ(form->ImgMapChip->Canvas().pixel(100, 2000), qRgb(255, 255, 255));
     EXPECT_EQ(ClipWidth, -1);
 
-    const QString exeFolder = QCoreApplication::applicationDirPath() + u'/';
+    const QString startFolder = DialogStartFolder(QCoreApplication::applicationDirPath());
     for (const TFileDialog* dialog : {&form->DlgDataLoad, &form->DlgDataSave, &form->DlgMapChip, &form->DlgSaveMap})
-        EXPECT_EQ(dialog->InitialDir, exeFolder);
+        EXPECT_EQ(dialog->InitialDir, startFolder);
     EXPECT_EQ(form->DlgDataSave.Filter, QStringLiteral("datファイル(*.dat)|*.dat"));
     EXPECT_EQ(form->DlgSaveMap.Filter, QStringLiteral("ビットマップ (*.bmp)|*.bmp"));
     EXPECT_EQ(form->DlgSaveMap.DefaultExt, QStringLiteral("bmp"));

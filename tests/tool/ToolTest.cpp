@@ -1,5 +1,6 @@
 // ruzev4-tool run as a process, against the same work done in-process through the core, and its
 // Tiled maps drawn by Tiled's own renderer.
+#include "BuildInfo.h"
 #include "files/LayoutPicture.h"
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
@@ -212,6 +213,13 @@ TEST_F(ToolTest, UsageErrorsExitWithTwoAndWriteNothing)
         EXPECT_TRUE(run.out.startsWith("Usage: ")) << run.out.toStdString();
     }
     EXPECT_TRUE(Tool({"render", "--help"}).out.contains("STAGE.dat SHEET.bmp OUT.bmp"));
+}
+
+TEST_F(ToolTest, VersionIsTheProjects)
+{
+    const TRun run = Tool({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("ruzev4-tool " RUZEV4_VERSION "\n"));
 }
 
 TEST_F(ToolTest, BadInputExitsWithOneAndLeavesTheOutputAlone)
