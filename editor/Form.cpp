@@ -4,6 +4,7 @@
 #include "editor/Keys.h"
 #include "editor/Messages.h"
 #include "editor/ToolIcons.h"
+#include "files/DataFile.h"
 #include "render/MiniMap.h"
 #include "render/StageView.h"
 #include "stage/Stage.h"
