@@ -30,7 +30,7 @@ void FillLargeStage()
     MapChipBmp = std::make_unique<TBitmap>(256, 2048);
     for (int y = 0; y < 2048; ++y)
         for (int x = 0; x < 256; ++x)
-            MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256);   // index 255 here and there
+            MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256); // index 255 here and there
     ResizeStage(Screens * ScreenWidth, Screens * ScreenHeight);
     for (int c = 0; c < MapBack.Columns(); ++c)
         for (int r = 0; r < MapBack.Rows(); ++r) {
@@ -47,10 +47,7 @@ void Export(const char* path)
     picture.SaveToFile(QString::fromUtf8(path));
 }
 
-int64_t PictureFileSize()
-{
-    return 14 + 40 + 4 * 256 + int64_t(Screens * ScreenWidth) * (Screens * ScreenHeight);
-}
+int64_t PictureFileSize() { return 14 + 40 + 4 * 256 + int64_t(Screens * ScreenWidth) * (Screens * ScreenHeight); }
 
 void BM_ExportLayoutPicture(benchmark::State& state)
 {

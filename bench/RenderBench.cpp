@@ -18,8 +18,13 @@ void FillStage()
 void BM_RenderView(benchmark::State& state)
 {
     FillStage();
-    const TViewOptions options{.showBack = true, .showFore = true, .showHit = true, .showGrid = true,
-                               .hatchFore = true, .editLayer = 1, .selectionTool = true};
+    const TViewOptions options{.showBack = true,
+        .showFore = true,
+        .showHit = true,
+        .showGrid = true,
+        .hatchFore = true,
+        .editLayer = 1,
+        .selectionTool = true};
     TBitmap view;
     for (auto _ : state) {
         RenderStageView(view, options);

@@ -28,7 +28,7 @@ void BM_InsertScreenColumnLeft(benchmark::State& state)
         InsertScreenColumnLeft();
         benchmark::DoNotOptimize(MapBack[0]);
         state.PauseTiming();
-        RemoveScreenColumnLeft();   // back to 64 x 64 screens for the next round
+        RemoveScreenColumnLeft(); // back to 64 x 64 screens for the next round
         state.ResumeTiming();
     }
 }

@@ -56,8 +56,7 @@ void TGroupBox::mouseReleaseEvent(QMouseEvent* event)
         RunHandler(OnClick);
 }
 
-TCheckBox::TCheckBox(QWidget* parent, const QString& caption, QRect bounds, bool checked)
-    : QCheckBox(caption, parent)
+TCheckBox::TCheckBox(QWidget* parent, const QString& caption, QRect bounds, bool checked) : QCheckBox(caption, parent)
 {
     setGeometry(bounds);
     setChecked(checked);
@@ -193,12 +192,9 @@ int TRadioGroup::ItemIndex() const
     return -1;
 }
 
-void TRadioGroup::SetItemIndex(int index)
-{
-    Items.at(index)->setChecked(true);
-}
+void TRadioGroup::SetItemIndex(int index) { Items.at(index)->setChecked(true); }
 
-TPopupMenu::TPopupMenu(QWidget* parent) : QMenu(parent) {}
+TPopupMenu::TPopupMenu(QWidget* parent) : QMenu(parent) { }
 
 QAction* TPopupMenu::AddItem(const QString& caption, TNotifyHandler onClick)
 {
@@ -209,7 +205,4 @@ QAction* TPopupMenu::AddItem(const QString& caption, TNotifyHandler onClick)
     return action;
 }
 
-void TPopupMenu::Popup(int x, int y)
-{
-    popup(QPoint(x, y));
-}
+void TPopupMenu::Popup(int x, int y) { popup(QPoint(x, y)); }

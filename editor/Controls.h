@@ -41,7 +41,7 @@ public:
 class TGroupBox : public QGroupBox {
 public:
     TGroupBox(QWidget* parent, const QString& caption, QRect bounds);
-    TNotifyHandler OnClick;   // a click inside the box but outside its children
+    TNotifyHandler OnClick; // a click inside the box but outside its children
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,8 +102,8 @@ private:
 class TScrollBox : public QScrollArea {
 public:
     TScrollBox(QWidget* parent, QRect bounds);
-    QWidget* Content;   // children are placed on this
-    void FitContent();   // grows the content to hold every child
+    QWidget* Content; // children are placed on this
+    void FitContent(); // grows the content to hold every child
 };
 
 // Check-style tool buttons of one group: exactly one is down.

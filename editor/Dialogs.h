@@ -9,13 +9,13 @@
 class TFileDialog {
 public:
     enum TKind { Open, Save, OpenPicture, SavePicture };
-    explicit TFileDialog(TKind kind) : Kind(kind) {}
+    explicit TFileDialog(TKind kind) : Kind(kind) { }
 
     TKind Kind;
-    QString Filter;       // "datファイル(*.dat)|*.dat"; empty for the picture-open dialog
-    QString DefaultExt;   // "dat"
+    QString Filter; // "datファイル(*.dat)|*.dat"; empty for the picture-open dialog
+    QString DefaultExt; // "dat"
     QString InitialDir;
-    QString FileName;     // the chosen file after Execute
+    QString FileName; // the chosen file after Execute
 
     // Runs the dialog modally; false when the user cancels.
     bool Execute();

@@ -114,15 +114,13 @@ void TForm1::CreateControls()
     ToolButton1->SetDown(true);
 
     RadioEdit = new TRadioGroup(this, QStringLiteral("編集対象"),
-                                {QStringLiteral("背景"), QStringLiteral("前景"), QStringLiteral("当たり判定")},
-                                {536, 488, 121, 69});
+        {QStringLiteral("背景"), QStringLiteral("前景"), QStringLiteral("当たり判定")}, {536, 488, 121, 69});
     RadioEdit->SetItemIndex(0);
 
     PopupSelect = new TPopupMenu(this);
 
     for (QWidget* w : std::initializer_list<QWidget*>{LblChipNum, GroupLayer, GroupStageSize, GroupData, GroupPosition,
-                                                      GroupHitChip, ScrollMapChip, BtnMapChipLoad, GroupSpecial,
-                                                      GroupTool, RadioEdit, ScrollImgBack})
+             GroupHitChip, ScrollMapChip, BtnMapChipLoad, GroupSpecial, GroupTool, RadioEdit, ScrollImgBack})
         rightAnchored_.append({w, kClientWidth - w->geometry().right()});
 }
 
@@ -165,11 +163,10 @@ void TForm1::WireEvents()
 
 void TForm1::SetTabOrder()
 {
-    const QList<QWidget*> chain{CheckFore,   CheckHit,      CheckBack,   CheckGrid,      CheckSpGrid, EditStageWidth,
-                                EditStageHeight, BtnChangeSize, BtnDataSave, BtnDataLoad, BtnSaveMap,  BtnOldDataLoad,
-                                BtnUp,       BtnLeft,       BtnRight,    BtnDown,        ScrollImgBack, ScrollMapChip,
-                                BtnMapChipLoad, BtnAddUp,   BtnAddLeft,  BtnDelUp,       BtnDelLeft,  ToolButton1,
-                                RadioEdit->Items[0]};
+    const QList<QWidget*> chain{CheckFore, CheckHit, CheckBack, CheckGrid, CheckSpGrid, EditStageWidth, EditStageHeight,
+        BtnChangeSize, BtnDataSave, BtnDataLoad, BtnSaveMap, BtnOldDataLoad, BtnUp, BtnLeft, BtnRight, BtnDown,
+        ScrollImgBack, ScrollMapChip, BtnMapChipLoad, BtnAddUp, BtnAddLeft, BtnDelUp, BtnDelLeft, ToolButton1,
+        RadioEdit->Items[0]};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
@@ -240,20 +237,17 @@ void TForm1::MapDraw()
 {
     TBitmap view;
     const TViewOptions options{.showBack = CheckBack->Checked(),
-                               .showFore = CheckFore->Checked(),
-                               .showHit = CheckHit->Checked(),
-                               .showGrid = CheckGrid->Checked(),
-                               .hatchFore = CheckSpGrid->Checked(),
-                               .editLayer = RadioEdit->ItemIndex(),
-                               .selectionTool = ToolButton2->Down()};
+        .showFore = CheckFore->Checked(),
+        .showHit = CheckHit->Checked(),
+        .showGrid = CheckGrid->Checked(),
+        .hatchFore = CheckSpGrid->Checked(),
+        .editLayer = RadioEdit->ItemIndex(),
+        .selectionTool = ToolButton2->Down()};
     if (RenderStageView(view, options))
         ImgBack->ShowPicture(view);
 }
 
-void TForm1::MiniMapDraw()
-{
-    LblMiniMap->SetCaption(MiniMapText());
-}
+void TForm1::MiniMapDraw() { LblMiniMap->SetCaption(MiniMapText()); }
 
 void TForm1::ShowStageSize()
 {
@@ -275,7 +269,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     for (const auto& [control, distance] : rightAnchored_) {
         QRect g = control->geometry();
         if (control == ScrollImgBack)
-            g.setRight(width() - distance);   // anchored left and right: it widens
+            g.setRight(width() - distance); // anchored left and right: it widens
         else
             g.moveRight(width() - distance);
         control->setGeometry(g);

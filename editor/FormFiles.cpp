@@ -19,20 +19,11 @@ void TForm1::BtnDataSaveClick()
     stream.SaveToFile(DlgDataSave.FileName);
 }
 
-void TForm1::BtnDataLoadClick()
-{
-    LoadStageWith(ReadDataFile, StageFileMessage);
-}
+void TForm1::BtnDataLoadClick() { LoadStageWith(ReadDataFile, StageFileMessage); }
 
-TLoadResult TForm1::ReadDataFile(TMemoryStream& stream)
-{
-    return LoadStageData(stream, CurrentSheetChips());
-}
+TLoadResult TForm1::ReadDataFile(TMemoryStream& stream) { return LoadStageData(stream, CurrentSheetChips()); }
 
-void TForm1::BtnOldDataLoadClick()
-{
-    LoadStageWith(ImportV3Data, ImportV3Message);
-}
+void TForm1::BtnOldDataLoadClick() { LoadStageWith(ImportV3Data, ImportV3Message); }
 
 void TForm1::LoadStageWith(const TStageReader& read, QString (*message)(TLoadResult))
 {

@@ -20,10 +20,7 @@ void ShowBox(const QString& text, QMessageBox::Icon icon)
 
 } // namespace
 
-void ShowMessage(const QString& text)
-{
-    ShowBox(text, QMessageBox::NoIcon);
-}
+void ShowMessage(const QString& text) { ShowBox(text, QMessageBox::NoIcon); }
 
 void RunHandler(const std::function<void()>& handler)
 {

@@ -22,11 +22,10 @@ constexpr bool PixelsFitTheFormat(int32_t width, int32_t height)
 }
 
 // Calls each(cell) for every cell, row by row from the top, each row from the left.
-template <typename Cell, typename Each>
-void ForEachCellRowByRow(TLayer<Cell>& layer, Each each)
+template <typename Cell, typename Each> void ForEachCellRowByRow(TLayer<Cell>& layer, Each each)
 {
     if (layer.Columns() == 0)
-        return;   // millions of empty rows are no work
+        return; // millions of empty rows are no work
     for (int32_t y = 0; y < layer.Rows(); ++y)
         for (int32_t x = 0; x < layer.Columns(); ++x)
             each(layer[x][y]);

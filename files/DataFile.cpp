@@ -23,10 +23,7 @@ QString StageFileMessage(TLoadResult result)
     return {};
 }
 
-int64_t StageFileLength(int32_t width, int32_t height)
-{
-    return Add32(Mul32(Mul32(width, height) / 256, 5), 12);
-}
+int64_t StageFileLength(int32_t width, int32_t height) { return Add32(Mul32(Mul32(width, height) / 256, 5), 12); }
 
 bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
 {

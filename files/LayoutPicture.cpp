@@ -16,10 +16,11 @@ void RenderLayoutPicture(TBitmap& picture)
     for (int32_t r = 0; r < MapBack.Rows(); ++r)
         for (int32_t c = 0; c < MapBack.Columns(); ++c) {
             if (const uint16_t n = MapBack[c][r]; n != ChipNone)
-                BitBlt(&result, c * CellSize, r * CellSize, CellSize, CellSize, &sheet, ChipOrigin(n).X, ChipOrigin(n).Y);
+                BitBlt(
+                    &result, c * CellSize, r * CellSize, CellSize, CellSize, &sheet, ChipOrigin(n).X, ChipOrigin(n).Y);
             if (const uint16_t n = MapFore[c][r]; n != ChipNone)
-                DrawChipTrans(&result, c * CellSize, r * CellSize, CellSize, CellSize, &sheet, ChipOrigin(n).X,
-                              ChipOrigin(n).Y);
+                DrawChipTrans(
+                    &result, c * CellSize, r * CellSize, CellSize, CellSize, &sheet, ChipOrigin(n).X, ChipOrigin(n).Y);
         }
     picture = std::move(result);
 }

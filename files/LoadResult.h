@@ -3,7 +3,7 @@
 
 enum class TLoadResult {
     Ok,
-    IdError,     // "ＩＤ認識エラー"
-    SizeError,   // "サイズがずれています。" (or, for the version-3 import, its own text)
-    NoSheet,     // "マップチップが読み込まれていません"
+    IdError, // "ＩＤ認識エラー"
+    SizeError, // "サイズがずれています。" (or, for the version-3 import, its own text)
+    NoSheet, // "マップチップが読み込まれていません"
 };

@@ -8,14 +8,14 @@
 
 namespace {
 
-QString ColourHex(QRgb colour) { return QColor(colour).name().mid(1); }   // "rrggbb"
+QString ColourHex(QRgb colour) { return QColor(colour).name().mid(1); } // "rrggbb"
 
 struct TTileset {
     QString name;
     const TBitmap* picture;
     QString source;
     int firstGid;
-    bool transparent;   // entry 255 of the picture's palette is left out
+    bool transparent; // entry 255 of the picture's palette is left out
     int TileCount() const { return (picture->Width() / CellSize) * (picture->Height() / CellSize); }
 };
 
@@ -38,8 +38,7 @@ void WriteTileset(QXmlStreamWriter& xml, const TTileset& set)
 }
 
 // One layer as CSV, row by row; tileOf gives the global tile id of a cell, 0 for none.
-template <typename TileOf>
-void WriteLayer(QXmlStreamWriter& xml, int id, const char* name, bool visible, TileOf tileOf)
+template <typename TileOf> void WriteLayer(QXmlStreamWriter& xml, int id, const char* name, bool visible, TileOf tileOf)
 {
     const int32_t columns = MapBack.Columns(), rows = MapBack.Rows();
     xml.writeStartElement("layer");

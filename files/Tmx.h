@@ -15,14 +15,14 @@
 
 struct TTmxImages {
     const TBitmap& sheet;
-    QString sheetSource;       // as written in the map: relative to the map file
-    const TBitmap* hitChips;   // absent: no hit layer
+    QString sheetSource; // as written in the map: relative to the map file
+    const TBitmap* hitChips; // absent: no hit layer
     QString hitChipsSource;
 };
 
 struct TTmxMap {
     QByteArray document;
-    int64_t cellsWithoutTile = 0;   // chips or hit values whose 16 x 16 square is not whole in its picture
+    int64_t cellsWithoutTile = 0; // chips or hit values whose 16 x 16 square is not whole in its picture
 };
 
 // The map of the current stage (StageWidth div 16 x StageHeight div 16 cells).

@@ -51,13 +51,19 @@ void BuildStageOfEveryChip()
 // value) and the layout picture (every chip), by the per-pixel rule.
 void CheckDrawing()
 {
-    const TViewOptions options{.showBack = true, .showFore = true, .showHit = true, .hatchFore = true,
-                               .editLayer = LayerFore};
+    const TViewOptions options{
+        .showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = LayerFore};
     TBitmap view;
     FUZZ_CHECK(RenderStageView(view, options), "the view draws whenever there is a sheet");
     FUZZ_CHECK(SamePicture(view, ReferenceView(options)), "the view shows the stage as the rule says");
-    RenderStageView(view, {.showBack = true, .showFore = true, .showHit = true, .showGrid = true,
-                           .hatchFore = true, .editLayer = LayerFore, .selectionTool = true});
+    RenderStageView(view,
+        {.showBack = true,
+            .showFore = true,
+            .showHit = true,
+            .showGrid = true,
+            .hatchFore = true,
+            .editLayer = LayerFore,
+            .selectionTool = true});
     FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");
 
     TBitmap layout;
@@ -81,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EPlatformError& e) {
         FUZZ_CHECK(e.Message().contains(PicturePath()), "the error names the file");
         FUZZ_CHECK(picture.Width() == 3 && picture.Height() == 2 && picture.ScanLine(1)[2] == 77,
-                   "a refused picture leaves the picture as it was");
+            "a refused picture leaves the picture as it was");
         return 0;
     }
     FUZZ_CHECK(!picture.Empty() && picture.Palette().size() == 256, "a picture read has pixels and 256 colours");

@@ -39,16 +39,22 @@ void CheckView(const TViewOptions& options)
 void CheckViewWithEverything()
 {
     TBitmap view;
-    RenderStageView(view, {.showBack = true, .showFore = true, .showHit = true, .showGrid = true,
-                           .hatchFore = true, .editLayer = LayerFore, .selectionTool = true});
+    RenderStageView(view,
+        {.showBack = true,
+            .showFore = true,
+            .showHit = true,
+            .showGrid = true,
+            .hatchFore = true,
+            .editLayer = LayerFore,
+            .selectionTool = true});
     FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");
     FUZZ_CHECK(view.Palette() == MapChipBmp->Palette(), "the view has the sheet's palette");
 }
 
 void CheckViews()
 {
-    const TViewOptions options{.showBack = true, .showFore = true, .showHit = true, .hatchFore = true,
-                               .editLayer = LayerFore};
+    const TViewOptions options{
+        .showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = LayerFore};
     CheckView(options);
     CheckViewWithEverything();
     if (ViewPosX == 0 && ViewPosY == 0)
@@ -68,7 +74,7 @@ void CheckLayout()
     RenderLayoutPicture(picture);
     FUZZ_CHECK(SamePicture(picture, ReferenceLayout()), "the layout picture shows the stage as the rule says");
     if (picture.Empty())
-        return;   // a stage without pixels writes a header only, which no reader takes back
+        return; // a stage without pixels writes a header only, which no reader takes back
     TBitmap reread;
     reread.LoadFromImage(QImage::fromData(picture.ToBmp(), "BMP"), QStringLiteral("layout"));
     FUZZ_CHECK(SamePicture(reread, picture), "the BMP file holds the layout picture");
@@ -83,13 +89,14 @@ void CheckSaveAndLoadAgain()
         return;
     }
     FUZZ_CHECK(saved.Size() == StageFileLength(StageWidth, StageHeight), "the file has the format's length");
-    const TStageSnapshot asSaved;   // the save drops chips off the sheet and hit values above 15
+    const TStageSnapshot asSaved; // the save drops chips off the sheet and hit values above 15
     TMemoryStream loaded;
     loaded.SetBytes(saved.Bytes());
     FUZZ_CHECK(LoadStageData(loaded, CurrentSheetChips()) == TLoadResult::Ok, "a saved stage loads");
     FUZZ_CHECK(TStageSnapshot() == asSaved, "a saved stage loads as it was saved");
     TMemoryStream again;
-    FUZZ_CHECK(SaveStageData(again, CurrentSheetChips().value_or(0)) && again.Bytes() == saved.Bytes(), "saving again writes the same bytes");
+    FUZZ_CHECK(SaveStageData(again, CurrentSheetChips().value_or(0)) && again.Bytes() == saved.Bytes(),
+        "saving again writes the same bytes");
 }
 
 } // namespace

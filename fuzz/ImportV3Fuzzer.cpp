@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const int32_t w = Le32(data, size, 0), h = Le32(data, size, 4);
     const int32_t length = Wrap32(int64_t(Wrap32(int64_t(w / 16) * (h / 16))) * 3 + 8);
-    const bool ordinary = w >= 0 && h >= 0 && int64_t(w / 16) * (h / 16) * 3 + 8 <= INT32_MAX &&
-                          int64_t(w) * h <= INT32_MAX;
+    const bool ordinary =
+        w >= 0 && h >= 0 && int64_t(w / 16) * (h / 16) * 3 + 8 <= INT32_MAX && int64_t(w) * h <= INT32_MAX;
     if (size < 8 || int64_t(size) != length)
         FUZZ_CHECK(result == TLoadResult::SizeError, "a file of the wrong length gives the size error");
     else if (ordinary)
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FUZZ_CHECK(StageWidth == w && StageHeight == h, "the stage takes the file's size");
     FUZZ_CHECK(ViewPosX == 0 && ViewPosY == 0 && MousePosX == 0 && MousePosY == 0, "the view goes to the top left");
-    FUZZ_CHECK(TStageSnapshot().WithStageAndViewOf(before) == before, "the import changes the stage and the view position and nothing else");
+    FUZZ_CHECK(TStageSnapshot().WithStageAndViewOf(before) == before,
+        "the import changes the stage and the view position and nothing else");
     CheckCells(data, size);
     CheckAcceptedStage();
     return 0;

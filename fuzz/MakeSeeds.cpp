@@ -76,8 +76,8 @@ int main(int argc, char** argv)
         out.mkpath(QString::fromLatin1(target));
 
     const QByteArray startup = DataFile(512, 448, [](int32_t, int32_t) {});
-    const QByteArray v3 = V3File(512, 448, [](int i) { return uint16_t(i % 5 == 0 ? 0xFFFF : i); },
-                                 [](int i) { return uint8_t(i % 17); });
+    const QByteArray v3 = V3File(
+        512, 448, [](int i) { return uint16_t(i % 5 == 0 ? 0xFFFF : i); }, [](int i) { return uint8_t(i % 17); });
     if (startup.size() != 4492 || v3.size() != 2696)
         return 1;
     for (const char* target : {"stage_file", "import_v3"}) {
@@ -85,15 +85,15 @@ int main(int argc, char** argv)
         Write(out.filePath(QStringLiteral("%1/v3-2696.dat").arg(target)), v3);
     }
     Write(out.filePath("stage_file/screen-with-chips.dat"), DataFile(256, 224, [](int32_t c, int32_t r) {
-              MapBack[c][r] = uint16_t(r * 16 + c);
-              MapFore[c][r] = (c + r) % 3 ? ChipNone : uint16_t(447 - c);
-              MapHit[c][r] = uint8_t((c + r) % 16);
-          }));
-    Write(out.filePath("stage_file/odd-size.dat"), DataFile(40, 40, [](int32_t c, int32_t r) {
-              MapBack[c][r] = uint16_t(c + r);
-          }));
+        MapBack[c][r] = uint16_t(r * 16 + c);
+        MapFore[c][r] = (c + r) % 3 ? ChipNone : uint16_t(447 - c);
+        MapHit[c][r] = uint8_t((c + r) % 16);
+    }));
+    Write(out.filePath("stage_file/odd-size.dat"),
+        DataFile(40, 40, [](int32_t c, int32_t r) { MapBack[c][r] = uint16_t(c + r); }));
     Write(out.filePath("import_v3/odd-size.dat"),
-          V3File(40, 24, [](int i) { return uint16_t(3000 + i); }, [](int i) { return uint8_t(20 + i); }));
+        V3File(
+            40, 24, [](int i) { return uint16_t(3000 + i); }, [](int i) { return uint8_t(20 + i); }));
 
     Write(out.filePath("chip_sheet/sheet-256x40.bmp"), Sheet(256, 40).ToBmp());
     Write(out.filePath("chip_sheet/sheet-256x64.bmp"), Sheet(256, 64).ToBmp());

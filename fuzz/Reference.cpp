@@ -55,8 +55,7 @@ void DrawCell(TBitmap& picture, int x, int y, const TCell& cell, const TBitmap* 
     }
 }
 
-template <typename Value>
-std::optional<Value> Unless(Value value, Value none)
+template <typename Value> std::optional<Value> Unless(Value value, Value none)
 {
     return value == none ? std::nullopt : std::optional<Value>(value);
 }
@@ -73,7 +72,7 @@ TBitmap ReferenceLayout()
     for (int r = 0; r < MapBack.Rows(); ++r)
         for (int c = 0; c < MapBack.Columns(); ++c)
             DrawCell(picture, c * 16, r * 16, {Unless(MapBack[c][r], ChipNone), Unless(MapFore[c][r], ChipNone), {}},
-                     sheet, nullptr);
+                sheet, nullptr);
     return picture;
 }
 

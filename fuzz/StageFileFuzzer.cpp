@@ -21,7 +21,7 @@ TExpected Expect(const uint8_t* data, size_t size)
     const int32_t length = Wrap32(int64_t(Wrap32(int64_t(Wrap32(int64_t(w) * h)) / 256)) * 5 + 12);
     const int64_t pixels = int64_t(w) * h;
     return {size >= 4 && Le32(data, size, 0) == StageFileId, size >= 12 && int64_t(size) == length,
-            w >= 0 && h >= 0 && pixels <= INT32_MAX};
+        w >= 0 && h >= 0 && pixels <= INT32_MAX};
 }
 
 void CheckCells(const uint8_t* data, size_t size)
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    FUZZ_CHECK(StageWidth == Le32(data, size, 4) && StageHeight == Le32(data, size, 8), "the stage takes the file's size");
+    FUZZ_CHECK(
+        StageWidth == Le32(data, size, 4) && StageHeight == Le32(data, size, 8), "the stage takes the file's size");
     FUZZ_CHECK(TStageSnapshot().WithStageOf(before) == before, "the load changes the stage and nothing else");
     CheckCells(data, size);
     CheckAcceptedStage();

@@ -18,8 +18,22 @@ constexpr int kPaletteSize = 256;
 QList<QRgb> MakeDefaultPalette()
 {
     static constexpr QRgb classic[16] = {
-        0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
-        0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
+        0xff000000,
+        0xff800000,
+        0xff008000,
+        0xff808000,
+        0xff000080,
+        0xff800080,
+        0xff008080,
+        0xffc0c0c0,
+        0xff808080,
+        0xffff0000,
+        0xff00ff00,
+        0xffffff00,
+        0xff0000ff,
+        0xffff00ff,
+        0xff00ffff,
+        0xffffffff,
     };
     QList<QRgb> palette(classic, classic + 16);
     for (int r = 0; r < 6; ++r)
@@ -61,11 +75,11 @@ QByteArray BmpHeader(int width, int height, const QList<QRgb>& palette)
     PutLe32(p, 40);
     PutLe32(p, uint32_t(width));
     PutLe32(p, uint32_t(height));
-    PutLe16(p, 1);   // planes
-    PutLe16(p, 8);   // bits per pixel
-    PutLe32(p, 0);   // no compression
+    PutLe16(p, 1); // planes
+    PutLe16(p, 8); // bits per pixel
+    PutLe32(p, 0); // no compression
     PutLe32(p, uint32_t(std::min<uint64_t>(imageSize, UINT32_MAX)));
-    PutLe32(p, 3780);   // 96 pixels per inch
+    PutLe32(p, 3780); // 96 pixels per inch
     PutLe32(p, 3780);
     PutLe32(p, kPaletteSize);
     PutLe32(p, 0);
@@ -87,12 +101,9 @@ const QList<QRgb>& TBitmap::DefaultPalette()
     return palette;
 }
 
-TBitmap::TBitmap() : palette_(DefaultPalette()) {}
+TBitmap::TBitmap() : palette_(DefaultPalette()) { }
 
-TBitmap::TBitmap(int width, int height) : palette_(DefaultPalette())
-{
-    SetSize(width, height);
-}
+TBitmap::TBitmap(int width, int height) : palette_(DefaultPalette()) { SetSize(width, height); }
 
 void TBitmap::SetSize(int width, int height)
 {
@@ -121,10 +132,7 @@ void TBitmap::AssignPaletteFilled(const TBitmap& other, int width, int height, u
     palette_ = other.palette_;
 }
 
-void TBitmap::Fill(uint8_t index)
-{
-    std::fill(pixels_.begin(), pixels_.end(), index);
-}
+void TBitmap::Fill(uint8_t index) { std::fill(pixels_.begin(), pixels_.end(), index); }
 
 void TBitmap::SetPalette(QList<QRgb> palette)
 {
@@ -157,8 +165,8 @@ void TBitmap::LoadFromFile(const QString& fileName)
     reader.setAutoTransform(false);
     const QImage image = reader.read();
     if (image.isNull())
-        throw EPlatformError(QStringLiteral("ファイル %1 は画像として読み込めません（%2）")
-                                 .arg(fileName, reader.errorString()));
+        throw EPlatformError(
+            QStringLiteral("ファイル %1 は画像として読み込めません（%2）").arg(fileName, reader.errorString()));
     LoadFromImage(image, fileName);
 }
 
@@ -166,13 +174,9 @@ void TBitmap::LoadFromImage(const QImage& image, const QString& fileName)
 {
     QImage indexed;
     switch (image.format()) {
-    case QImage::Format_Indexed8:
-        indexed = image;
-        break;
+    case QImage::Format_Indexed8: indexed = image; break;
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        indexed = image.convertToFormat(QImage::Format_Indexed8);
-        break;
+    case QImage::Format_MonoLSB: indexed = image.convertToFormat(QImage::Format_Indexed8); break;
     default:
         throw EPlatformError(
             QStringLiteral("ファイル %1 はパレット付きの画像（8ビット以下）ではありません").arg(fileName));
@@ -236,10 +240,10 @@ QImage TBitmap::ToImage() const
         return QImage();
     for (int r = 0; r < height_; ++r) {
         const uint8_t* from = ScanLine(r);
-        const QRgb* colours = palette_.constData();   // 256 entries: every index has one
+        const QRgb* colours = palette_.constData(); // 256 entries: every index has one
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(r));
         for (int c = 0; c < width_; ++c)
-            to[c] = colours[from[c]] | 0xff000000;   // opaque, as this format requires
+            to[c] = colours[from[c]] | 0xff000000; // opaque, as this format requires
     }
     return image;
 }

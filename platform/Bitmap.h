@@ -11,8 +11,8 @@
 
 class TBitmap {
 public:
-    TBitmap();                        // 0 x 0, default palette
-    TBitmap(int width, int height);   // every pixel index 0, default palette
+    TBitmap(); // 0 x 0, default palette
+    TBitmap(int width, int height); // every pixel index 0, default palette
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -38,7 +38,7 @@ public:
 
     void Fill(uint8_t index);
     const QList<QRgb>& Palette() const { return palette_; }
-    void SetPalette(QList<QRgb> palette);   // padded with black to 256 entries
+    void SetPalette(QList<QRgb> palette); // padded with black to 256 entries
     // The entry nearest to an RGB colour, as the platform picks it when a colour is drawn on an
     // indexed picture: smallest squared distance, lowest index on a tie.
     uint8_t NearestIndex(QRgb colour) const;

@@ -10,11 +10,12 @@ bool ClipBlit(TBlit& blit, const TBitmap& dest, const TBitmap& src)
     const int64_t left = std::max({int64_t(0), -int64_t(blit.x), -int64_t(blit.sx)});
     const int64_t top = std::max({int64_t(0), -int64_t(blit.y), -int64_t(blit.sy)});
     const int64_t right = std::min({int64_t(blit.w), int64_t(dest.Width()) - blit.x, int64_t(src.Width()) - blit.sx});
-    const int64_t bottom = std::min({int64_t(blit.h), int64_t(dest.Height()) - blit.y, int64_t(src.Height()) - blit.sy});
+    const int64_t bottom =
+        std::min({int64_t(blit.h), int64_t(dest.Height()) - blit.y, int64_t(src.Height()) - blit.sy});
     if (left >= right || top >= bottom)
         return false;
     blit = {int(blit.x + left), int(blit.y + top), int(right - left), int(bottom - top), int(blit.sx + left),
-            int(blit.sy + top)};
+        int(blit.sy + top)};
     return true;
 }
 
@@ -26,7 +27,7 @@ void BitBlt(TBitmap* dest, int x, int y, int w, int h, const TBitmap* src, int s
     uint8_t* to = dest->ScanLine(blit.y) + blit.x;
     const uint8_t* from = src->ScanLine(blit.sy) + blit.sx;
     const size_t toStride = size_t(dest->Width()), fromStride = size_t(src->Width());
-    if (blit.w == 16) {   // a whole chip: a fixed-size copy the compiler turns into one move per row
+    if (blit.w == 16) { // a whole chip: a fixed-size copy the compiler turns into one move per row
         for (int r = 0; r < blit.h; ++r, to += toStride, from += fromStride)
             std::memcpy(to, from, 16);
         return;
@@ -58,7 +59,7 @@ void TCanvas::Column(int32_t x, int64_t y0, int64_t y1, uint8_t index)
 void TCanvas::Polyline(TPoint a, TPoint b)
 {
     const uint8_t index = IndexOf(PenColor);
-    if (a.Y == b.Y) {   // straight lines, as the grid draws them, take the fast way
+    if (a.Y == b.Y) { // straight lines, as the grid draws them, take the fast way
         Span(a.Y, a.X < b.X ? a.X : int64_t(b.X) + 1, a.X < b.X ? b.X : int64_t(a.X) + 1, index);
         return;
     }

@@ -22,7 +22,7 @@ void BitBlt(TBitmap* dest, int x, int y, int w, int h, const TBitmap* src, int s
 
 class TCanvas {
 public:
-    explicit TCanvas(TBitmap& picture) : picture_(picture) {}
+    explicit TCanvas(TBitmap& picture) : picture_(picture) { }
 
     QRgb PenColor = 0xff000000;
     QRgb BrushColor = 0xffffffff;
@@ -33,10 +33,10 @@ public:
     void FrameRect(const TRect& rect);
 
 private:
-    void Span(int32_t y, int64_t x0, int64_t x1, uint8_t index);    // row y, columns x0 .. x1 - 1
-    void Column(int32_t x, int64_t y0, int64_t y1, uint8_t index);  // column x, rows y0 .. y1 - 1
+    void Span(int32_t y, int64_t x0, int64_t x1, uint8_t index); // row y, columns x0 .. x1 - 1
+    void Column(int32_t x, int64_t y0, int64_t y1, uint8_t index); // column x, rows y0 .. y1 - 1
 
-    uint8_t IndexOf(QRgb colour);   // nearest palette entry, remembered for the last colour
+    uint8_t IndexOf(QRgb colour); // nearest palette entry, remembered for the last colour
 
     TBitmap& picture_;
     QRgb cachedColour_ = 0;

@@ -36,9 +36,9 @@ int32_t StrToInt(const QString& text)
     int64_t value = 0;
     for (; i < text.size(); ++i) {
         const int digit = QChar(text[i]).isDigit() && text[i].unicode() < 128 ? text[i].unicode() - u'0'
-                          : base == 16 && text[i] >= u'a' && text[i] <= u'f' ? text[i].unicode() - u'a' + 10
-                          : base == 16 && text[i] >= u'A' && text[i] <= u'F' ? text[i].unicode() - u'A' + 10
-                                                                             : -1;
+            : base == 16 && text[i] >= u'a' && text[i] <= u'f'                ? text[i].unicode() - u'a' + 10
+            : base == 16 && text[i] >= u'A' && text[i] <= u'F'                ? text[i].unicode() - u'A' + 10
+                                                                              : -1;
         if (digit < 0)
             throw ConvertError(text);
         value = value * base + digit;

@@ -7,8 +7,7 @@
 
 class EPlatformError : public std::runtime_error {
 public:
-    explicit EPlatformError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit EPlatformError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) { }
     const QString& Message() const { return message_; }
 
 private:

@@ -8,7 +8,7 @@
 class TMemoryStream {
 public:
     qint64 Size() const { return data_.size(); }
-    void SetSize(qint64 size);   // new bytes are zero; throws std::bad_alloc when memory runs out
+    void SetSize(qint64 size); // new bytes are zero; throws std::bad_alloc when memory runs out
     qint64 Position = 0;
 
     void Write(const void* bytes, qint64 count);
@@ -27,7 +27,11 @@ public:
     void LoadFromFile(const QString& fileName);
 
     const QByteArray& Bytes() const { return data_; }
-    void SetBytes(QByteArray bytes) { data_ = std::move(bytes); Position = 0; }
+    void SetBytes(QByteArray bytes)
+    {
+        data_ = std::move(bytes);
+        Position = 0;
+    }
 
 private:
     void WriteLe(uint32_t v, int count);

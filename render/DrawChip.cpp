@@ -21,7 +21,7 @@ inline void MergeEight(uint8_t* to, const uint8_t* from)
     // High bit of each byte set exactly where the source byte is 255 (its complement is 0).
     const uint64_t inverted = ~source;
     const uint64_t isZero = ~(((inverted & low7) + low7) | inverted | low7);
-    const uint64_t keep = (isZero >> 7) * 0xFF;   // 0xFF in every byte to keep from the destination
+    const uint64_t keep = (isZero >> 7) * 0xFF; // 0xFF in every byte to keep from the destination
     dest = (dest & keep) | (source & ~keep);
     std::memcpy(to, &dest, 8);
 }
@@ -32,8 +32,8 @@ inline void MergeSixteen(uint8_t* to, const uint8_t* from)
     const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
     const __m128i keep = _mm_cmpeq_epi8(source, _mm_set1_epi8(char(TransparentIndex)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_or_si128(_mm_and_si128(keep, dest), _mm_andnot_si128(keep, source)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_and_si128(keep, dest), _mm_andnot_si128(keep, source)));
 }
 #endif
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-constexpr uint8_t BackdropIndex = 15;      // where no chip covers a pixel
-constexpr uint8_t TransparentIndex = 255;  // left out of foreground and hit chips
-constexpr uint8_t HatchIndex = 32;         // the hatch over empty foreground cells
+constexpr uint8_t BackdropIndex = 15; // where no chip covers a pixel
+constexpr uint8_t TransparentIndex = 255; // left out of foreground and hit chips
+constexpr uint8_t HatchIndex = 32; // the hatch over empty foreground cells
 
 // Copies a rectangle from src to dest leaving out every pixel of index 255. Only the part of the
 // rectangle that lies inside both pictures is touched; absent pictures draw nothing.

@@ -4,12 +4,12 @@
 #include "platform/Bitmap.h"
 
 struct TViewOptions {
-    bool showBack = true;      // "背景を表示する"
-    bool showFore = false;     // "前景を表示する"
-    bool showHit = false;      // "当たり判定を表示する"
-    bool showGrid = false;     // "グリッドを表示する"
-    bool hatchFore = true;     // "前景編集時に背景網掛け"
-    int editLayer = 0;         // the edit layer choice
+    bool showBack = true; // "背景を表示する"
+    bool showFore = false; // "前景を表示する"
+    bool showHit = false; // "当たり判定を表示する"
+    bool showGrid = false; // "グリッドを表示する"
+    bool hatchFore = true; // "前景編集時に背景網掛け"
+    int editLayer = 0; // the edit layer choice
     bool selectionTool = false;
 };
 

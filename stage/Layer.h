@@ -7,11 +7,14 @@
 #include <new>
 #include <vector>
 
-template <typename Cell>
-class TLayer {
+template <typename Cell> class TLayer {
 public:
     TLayer() = default;
-    TLayer(int32_t columns, int32_t rows, Cell value) { Resize(columns, rows); Fill(value); }
+    TLayer(int32_t columns, int32_t rows, Cell value)
+    {
+        Resize(columns, rows);
+        Fill(value);
+    }
 
     int32_t Columns() const { return columns_; }
     int32_t Rows() const { return rows_; }

@@ -11,8 +11,8 @@ namespace {
 // A layer of the given size whose cell [c][r] is source[c - shiftColumns][r - shiftRows] where
 // that cell exists, and empty everywhere else. Built in one pass, straight from the source.
 template <typename Cell>
-TLayer<Cell> Moved(const TLayer<Cell>& source, int32_t columns, int32_t rows, int32_t shiftColumns,
-                   int32_t shiftRows, Cell empty)
+TLayer<Cell> Moved(
+    const TLayer<Cell>& source, int32_t columns, int32_t rows, int32_t shiftColumns, int32_t shiftRows, Cell empty)
 {
     TLayer<Cell> result;
     result.Resize(columns, rows);
@@ -32,7 +32,7 @@ TLayer<Cell> Moved(const TLayer<Cell>& source, int32_t columns, int32_t rows, in
         std::fill(column, column + firstRow, empty);
         if (endRow > firstRow)
             std::memcpy(column + firstRow, source[int32_t(from)] + (firstRow - shiftRows),
-                        size_t(endRow - firstRow) * sizeof(Cell));
+                size_t(endRow - firstRow) * sizeof(Cell));
         std::fill(column + endRow, column + rows, empty);
     }
     return result;

@@ -42,8 +42,7 @@ void LoadStageWithSheet(const QString& stageFile, const QString& sheetFile)
 // A chip count of 65535 keeps every chip number (0xFFFF being the empty cell anyway).
 constexpr uint16_t EveryChip = 0xFFFF;
 
-template <typename Cell>
-int64_t CellsInUse(const TLayer<Cell>& layer, Cell empty)
+template <typename Cell> int64_t CellsInUse(const TLayer<Cell>& layer, Cell empty)
 {
     int64_t count = 0;
     for (int32_t x = 0; x < layer.Columns(); ++x)
@@ -96,7 +95,8 @@ void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& ou
     TMemoryStream scratch;
     if (!SaveStageData(scratch, chipCount))
         throw EPlatformError(stageFile + ": the stage is too large to be saved again");
-    out << "sheet " << sheetFile << ": " << chipCount << " chips; " << CellsThatDiffer(back, MapBack) + CellsThatDiffer(fore, MapFore)
+    out << "sheet " << sheetFile << ": " << chipCount << " chips; "
+        << CellsThatDiffer(back, MapBack) + CellsThatDiffer(fore, MapFore)
         << " cells hold chips off it (the next save drops them)\n";
 }
 
@@ -122,7 +122,7 @@ void RunConvertV3(const QString& oldFile, const QString& newFile, const QString&
 }
 
 void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
-                  const QString& hitChipsFile, QTextStream& warn)
+    const QString& hitChipsFile, QTextStream& warn)
 {
     LoadStageWithSheet(stageFile, sheetFile);
     const QFileInfo tmx(tmxFile);
@@ -135,7 +135,7 @@ void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QStr
         hitChips->SetPalette(MapChipBmp->Palette());
 
     const TTmxMap map = BuildTmx({*MapChipBmp, tmxDir.relativeFilePath(QFileInfo(sheetFile).absoluteFilePath()),
-                                  hitChips.get(), QFileInfo(hitCopy).fileName()});
+        hitChips.get(), QFileInfo(hitCopy).fileName()});
     TMemoryStream document;
     document.SetBytes(map.document);
 
@@ -146,10 +146,11 @@ void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QStr
         document.SaveToFile(tmxFile);
     } catch (...) {
         if (hitChips && !hitCopyExisted)
-            QFile::remove(hitCopy);   // no half export left behind
+            QFile::remove(hitCopy); // no half export left behind
         throw;
     }
     if (map.cellsWithoutTile > 0)
-        warn << "ruzev4-tool: warning: " << map.cellsWithoutTile << " cells hold chips that are not a whole 16 x 16 tile of "
+        warn << "ruzev4-tool: warning: " << map.cellsWithoutTile
+             << " cells hold chips that are not a whole 16 x 16 tile of "
              << (hitChips ? sheetFile + " or " + hitChipsFile : sheetFile) << "; they are written as empty\n";
 }

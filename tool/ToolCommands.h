@@ -17,4 +17,4 @@ void RunConvertV3(const QString& oldFile, const QString& newFile, const QString&
 
 // The stage as a Tiled map; warnings (cells without a whole tile) go to warn.
 void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
-                  const QString& hitChipsFile, QTextStream& warn);
+    const QString& hitChipsFile, QTextStream& warn);

@@ -22,7 +22,7 @@ constexpr int ExitUsage = 2;
 struct TCommand {
     QString name;
     QString description;
-    QList<QPair<QString, QString>> arguments;   // positional arguments and what they are, all required
+    QList<QPair<QString, QString>> arguments; // positional arguments and what they are, all required
     QList<QCommandLineOption> options;
     QString requiredOption;
     std::function<void(const QStringList& args, const QCommandLineParser& parser)> run;
@@ -42,37 +42,38 @@ void PrintError(const QString& text)
 QList<TCommand> Commands()
 {
     const QCommandLineOption sheet("sheet", "The map chip sheet.", "SHEET.bmp");
-    const QCommandLineOption hitChips("hit-chips", "The hit chips (HitChip.bmp); adds the layer \"hit\".",
-                                      "HITCHIP.bmp");
+    const QCommandLineOption hitChips(
+        "hit-chips", "The hit chips (HitChip.bmp); adds the layer \"hit\".", "HITCHIP.bmp");
     return {
         {"info",
-         "Checks a stage data file and tells its size, the cells in use and the highest chip; with --sheet, how many "
-         "chips lie off that sheet (the next save with it drops them).",
-         {{"STAGE.dat", "The stage data file."}}, {sheet}, {},
-         [=](const QStringList& a, const QCommandLineParser& p) {
-             QTextStream out(stdout);
-             RunInfo(a[0], p.value(sheet), out);
-         }},
+            "Checks a stage data file and tells its size, the cells in use and the highest chip; with --sheet, how "
+            "many "
+            "chips lie off that sheet (the next save with it drops them).",
+            {{"STAGE.dat", "The stage data file."}}, {sheet}, {},
+            [=](const QStringList& a, const QCommandLineParser& p) {
+                QTextStream out(stdout);
+                RunInfo(a[0], p.value(sheet), out);
+            }},
         {"render", "Writes the layout picture of a stage with a chip sheet, as the editor's \"見取り図出力\" does.",
-         {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet."},
-          {"OUT.bmp", "The picture to write."}},
-         {}, {},
-         [](const QStringList& a, const QCommandLineParser&) { RunRender(a[0], a[1], a[2]); }},
+            {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet."},
+                {"OUT.bmp", "The picture to write."}},
+            {}, {}, [](const QStringList& a, const QCommandLineParser&) { RunRender(a[0], a[1], a[2]); }},
         {"convert-v3",
-         "Converts a version-3 data file to the current format, as \"旧データ入力\" then \"データ出力\" with the sheet "
-         "do.",
-         {{"OLD.dat", "The version-3 file."}, {"NEW.dat", "The data file to write."}}, {sheet}, "sheet",
-         [=](const QStringList& a, const QCommandLineParser& p) { RunConvertV3(a[0], a[1], p.value(sheet)); }},
+            "Converts a version-3 data file to the current format, as \"旧データ入力\" then \"データ出力\" with the "
+            "sheet "
+            "do.",
+            {{"OLD.dat", "The version-3 file."}, {"NEW.dat", "The data file to write."}}, {sheet}, "sheet",
+            [=](const QStringList& a, const QCommandLineParser& p) { RunConvertV3(a[0], a[1], p.value(sheet)); }},
         {"export-tmx",
-         "Writes the stage as a Tiled map (TMX) over the chip sheet; with --hit-chips also a hidden layer \"hit\" "
-         "and, beside the map, OUT-hit.bmp: the hit chips in the sheet's colours.",
-         {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet, the tileset picture."},
-          {"OUT.tmx", "The map to write."}},
-         {hitChips}, {},
-         [=](const QStringList& a, const QCommandLineParser& p) {
-             QTextStream warn(stderr);
-             RunExportTmx(a[0], a[1], a[2], p.value(hitChips), warn);
-         }},
+            "Writes the stage as a Tiled map (TMX) over the chip sheet; with --hit-chips also a hidden layer \"hit\" "
+            "and, beside the map, OUT-hit.bmp: the hit chips in the sheet's colours.",
+            {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet, the tileset picture."},
+                {"OUT.tmx", "The map to write."}},
+            {hitChips}, {},
+            [=](const QStringList& a, const QCommandLineParser& p) {
+                QTextStream warn(stderr);
+                RunExportTmx(a[0], a[1], a[2], p.value(hitChips), warn);
+            }},
     };
 }
 
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
     QStringList overview;
     for (const TCommand& command : commands)
         overview << "  " + command.name.leftJustified(12) + command.description;
-    parser.setApplicationDescription("The stage files of ruzev4 on the command line.\n\nCommands:\n" + overview.join('\n') +
-                                     "\n\nSee 'ruzev4-tool <command> --help' for the arguments of each.");
+    parser.setApplicationDescription("The stage files of ruzev4 on the command line.\n\nCommands:\n" +
+        overview.join('\n') + "\n\nSee 'ruzev4-tool <command> --help' for the arguments of each.");
     parser.addPositionalArgument("command", "info, render, convert-v3 or export-tmx.", "<command> [<args>]");
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
             parser.showVersion();
         UsageError("Missing command; see --help.");
     }
-    const auto command = std::find_if(commands.begin(), commands.end(), [&](const TCommand& c) { return c.name == name; });
+    const auto command =
+        std::find_if(commands.begin(), commands.end(), [&](const TCommand& c) { return c.name == name; });
     if (command == commands.end())
         UsageError(QStringLiteral("Unknown command '%1'.").arg(name));
 

@@ -21,7 +21,7 @@ TEST(Bitmap, SizeChangesKeepTheTopLeft)
     EXPECT_EQ(b.ScanLine(0)[0], 1);
     EXPECT_EQ(b.ScanLine(0)[5], 0);
     b.SetHeight(3);
-    EXPECT_EQ(b.ScanLine(2)[3], 0);   // dropped by the shrink
+    EXPECT_EQ(b.ScanLine(2)[3], 0); // dropped by the shrink
     b.SetSize(-4, 10);
     EXPECT_TRUE(b.Empty());
 }
@@ -41,7 +41,7 @@ TEST(Bitmap, NearestPaletteEntryPicksLowestOnTie)
 TEST(Bitmap, BmpRoundTripKeepsIndicesAndPalette)
 {
     QTemporaryDir dir;
-    TBitmap b(5, 3);   // odd width: rows are padded in the file
+    TBitmap b(5, 3); // odd width: rows are padded in the file
     QList<QRgb> palette;
     for (int i = 0; i < 256; ++i)
         palette.append(qRgb(i, 255 - i, i / 2));
@@ -52,7 +52,7 @@ TEST(Bitmap, BmpRoundTripKeepsIndicesAndPalette)
     const QString path = dir.filePath("pic.bmp");
     b.SaveToFile(path);
 
-    QImage read(path);   // Qt's own reader as an independent check
+    QImage read(path); // Qt's own reader as an independent check
     ASSERT_EQ(read.format(), QImage::Format_Indexed8);
     EXPECT_EQ(read.pixelIndex(4, 2), 104);
     EXPECT_EQ(read.color(200), palette[200]);
@@ -112,13 +112,13 @@ TEST(MemoryStream, FailedSaveLeavesTheOldFileAndReadsStopAtTheEnd)
     TMemoryStream second;
     second.WriteUInt16(0xBEEF);
     EXPECT_THROW(second.SaveToFile(dir.filePath("no/such/folder.dat")), EPlatformError);
-    EXPECT_THROW(second.SaveToFile(dir.path()), EPlatformError);   // a folder
+    EXPECT_THROW(second.SaveToFile(dir.path()), EPlatformError); // a folder
 
     TMemoryStream read;
     read.LoadFromFile(path);
     EXPECT_EQ(read.Size(), 4);
     EXPECT_EQ(read.ReadInt32(), 1234);
-    EXPECT_EQ(read.ReadUInt16(), 0);   // past the end: nothing read, zero
+    EXPECT_EQ(read.ReadUInt16(), 0); // past the end: nothing read, zero
     EXPECT_EQ(read.Position, 4);
     EXPECT_THROW(read.LoadFromFile(dir.filePath("missing.dat")), EPlatformError);
 }

@@ -50,16 +50,16 @@ TEST(DrawChipTrans, DrawsNothingWithoutPicturesSizeOrOpaquePixels)
 
 TEST(DrawChipTrans, ReadsAndWritesOnlyInsideBothPictures)
 {
-    const TBitmap sheet = Filled(256, 40, 5);   // the last row of chips is 8 pixels high
+    const TBitmap sheet = Filled(256, 40, 5); // the last row of chips is 8 pixels high
     TBitmap dest = Filled(32, 32, 1);
-    DrawChipTrans(&dest, 0, 0, 16, 16, &sheet, 0, 32);   // chip 32: half of it exists
+    DrawChipTrans(&dest, 0, 0, 16, 16, &sheet, 0, 32); // chip 32: half of it exists
     EXPECT_EQ(dest.ScanLine(7)[0], 5);
     EXPECT_EQ(dest.ScanLine(8)[0], 1);
-    DrawChipTrans(&dest, 0, 16, 16, 16, &sheet, 0, 4080);   // chip 4080: nothing exists
+    DrawChipTrans(&dest, 0, 16, 16, 16, &sheet, 0, 4080); // chip 4080: nothing exists
     EXPECT_EQ(dest.ScanLine(16)[0], 1);
-    DrawChipTrans(&dest, 24, 24, 16, 16, &sheet, 0, 0);    // reaching out of the destination
+    DrawChipTrans(&dest, 24, 24, 16, 16, &sheet, 0, 0); // reaching out of the destination
     EXPECT_EQ(dest.ScanLine(31)[31], 5);
-    DrawChipTrans(&dest, -8, -8, 16, 16, &sheet, -8, 0);   // left of both pictures
+    DrawChipTrans(&dest, -8, -8, 16, 16, &sheet, -8, 0); // left of both pictures
     EXPECT_EQ(dest.ScanLine(0)[0], 5);
 }
 
@@ -68,16 +68,19 @@ TEST(DrawHatch, CheckerboardFollowsTheDestinationCoordinates)
     TBitmap dest = Filled(48, 16, 0);
     DrawHatch(&dest, 0, 0, 16, 16);
     DrawHatch(&dest, 16, 0, 16, 16);
-    struct Case { int x, y; uint8_t index; };
+    struct Case {
+        int x, y;
+        uint8_t index;
+    };
     for (const Case& c : {Case{0, 0, 32}, Case{2, 0, 32}, Case{1, 1, 32}, Case{15, 15, 32}, Case{1, 0, 0},
-                          Case{0, 1, 0}, Case{15, 0, 0}, Case{16, 0, 32}, Case{17, 0, 0}, Case{32, 0, 0}})
+             Case{0, 1, 0}, Case{15, 0, 0}, Case{16, 0, 32}, Case{17, 0, 0}, Case{32, 0, 0}})
         EXPECT_EQ(dest.ScanLine(c.y)[c.x], c.index) << c.x << "," << c.y;
     int set = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             set += dest.ScanLine(y)[x] == 32;
     EXPECT_EQ(set, 128);
-    DrawHatch(&dest, 40, 8, 16, 16);   // clipped, not past the edge
+    DrawHatch(&dest, 40, 8, 16, 16); // clipped, not past the edge
     DrawHatch(nullptr, 0, 0, 16, 16);
     EXPECT_EQ(dest.ScanLine(15)[47], 32);
     EXPECT_EQ(dest.ScanLine(14)[47], 0);
@@ -91,7 +94,7 @@ TEST(BitBlt, CopiesOpaqueAndClipsToBothPictures)
     EXPECT_EQ(dest.ScanLine(10)[10], 255);
     EXPECT_EQ(dest.ScanLine(19)[19], 255);
     EXPECT_EQ(dest.ScanLine(9)[10], 1);
-    BitBlt(&dest, 0, 0, 16, 16, &src, 8, 8);   // only 8 x 8 of the source exists
+    BitBlt(&dest, 0, 0, 16, 16, &src, 8, 8); // only 8 x 8 of the source exists
     EXPECT_EQ(dest.ScanLine(7)[7], 255);
     EXPECT_EQ(dest.ScanLine(8)[0], 1);
     const QByteArray before = dest.ToBmp();

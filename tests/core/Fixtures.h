@@ -16,7 +16,7 @@ inline std::unique_ptr<TBitmap> MakeTestSheet(int height = 64)
             sheet->ScanLine(y)[x] = (x % 16 == 1 && y % 16 == 1) ? 255 : uint8_t(n % 200 + 1);
         }
     QList<QRgb> palette = TBitmap::DefaultPalette();
-    palette[15] = qRgb(40, 60, 90);   // a backdrop that is neither the grid's grey nor the frame's white
+    palette[15] = qRgb(40, 60, 90); // a backdrop that is neither the grid's grey nor the frame's white
     sheet->SetPalette(palette);
     return sheet;
 }

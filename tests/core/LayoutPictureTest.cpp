@@ -45,7 +45,9 @@ QString RunTool(const QString& program, const QStringList& arguments)
 
 TEST(LayoutPicture, CoversTheWholeStageInTheSheetsPalette)
 {
-    struct Case { int32_t width, height; };
+    struct Case {
+        int32_t width, height;
+    };
     for (const Case& c : {Case{512, 448}, Case{768, 224}}) {
         FreshStage();
         MapChipBmp = MakeTestSheet(64);
@@ -56,7 +58,7 @@ TEST(LayoutPicture, CoversTheWholeStageInTheSheetsPalette)
         EXPECT_EQ(picture.Width(), c.width);
         EXPECT_EQ(picture.Height(), c.height);
         EXPECT_EQ(picture.Palette(), MapChipBmp->Palette());
-        EXPECT_TRUE(AllPixelsAre(picture, BackdropIndex));   // an empty stage shows only the backdrop
+        EXPECT_TRUE(AllPixelsAre(picture, BackdropIndex)); // an empty stage shows only the backdrop
     }
 }
 
@@ -64,13 +66,13 @@ TEST(LayoutPicture, ForegroundOverBackgroundWhateverTheViewShows)
 {
     FreshStage();
     MapChipBmp = MakeTestSheet(64);
-    MapChipBmp->ScanLine(1)[3 * 16 + 1] = 77;   // chip 3 is opaque at its (1, 1)
+    MapChipBmp->ScanLine(1)[3 * 16 + 1] = 77; // chip 3 is opaque at its (1, 1)
     MapBack[0][0] = 3;
-    MapFore[0][0] = 5;    // index 255 at (1, 1) shows the background chip there
-    MapFore[1][0] = 5;    // over an empty background it shows the backdrop
-    MapBack[2][0] = 2;    // background chips are copied whole, 255 included
-    MapHit[3][0] = 3;     // hit values never appear
-    MapFore[31][27] = 6;  // the far corner of a stage larger than the first screen
+    MapFore[0][0] = 5; // index 255 at (1, 1) shows the background chip there
+    MapFore[1][0] = 5; // over an empty background it shows the backdrop
+    MapBack[2][0] = 2; // background chips are copied whole, 255 included
+    MapHit[3][0] = 3; // hit values never appear
+    MapFore[31][27] = 6; // the far corner of a stage larger than the first screen
     const TBitmap picture = Render();
     auto at = [&](int x, int y) { return picture.ScanLine(y)[x]; };
     EXPECT_EQ(at(0, 0), ChipIndex(5));
@@ -92,7 +94,7 @@ TEST(LayoutPicture, ForegroundOverBackgroundWhateverTheViewShows)
 TEST(LayoutPicture, ChipsOffTheSheetDrawNothing)
 {
     FreshStage();
-    MapChipBmp = MakeTestSheet(40);   // chips 0 to 31 whole, 32 to 47 only their top 8 rows
+    MapChipBmp = MakeTestSheet(40); // chips 0 to 31 whole, 32 to 47 only their top 8 rows
     MapBack[0][0] = 100;
     MapFore[1][0] = 0xFFFE;
     MapBack[2][0] = 40;
@@ -121,9 +123,9 @@ TEST(LayoutPicture, ImageMagickReadsTheBmpAsEightBitPaletteWithTheSheetsColours)
     MapChipBmp = MakeTestSheet(64);
     QList<QRgb> palette;
     for (int i = 0; i < 256; ++i)
-        palette.append(qRgb(i, 255 - i, (i * 7) & 255));   // every entry its own colour
+        palette.append(qRgb(i, 255 - i, (i * 7) & 255)); // every entry its own colour
     MapChipBmp->SetPalette(palette);
-    ResizeStage(42, 32);   // 2 x 2 cells, a strip of backdrop on the right, rows padded in the file
+    ResizeStage(42, 32); // 2 x 2 cells, a strip of backdrop on the right, rows padded in the file
     MapBack.Fill(ChipNone);
     MapFore.Fill(ChipNone);
     MapBack[0][0] = 1;
@@ -134,7 +136,8 @@ TEST(LayoutPicture, ImageMagickReadsTheBmpAsEightBitPaletteWithTheSheetsColours)
     const QString path = dir.filePath("layout.bmp");
     picture.SaveToFile(path);
 
-    EXPECT_EQ(RunTool("identify", {"-format", "%[type] %z %w %h %r", path}).trimmed(), "Palette 8 42 32 PseudoClass sRGB");
+    EXPECT_EQ(
+        RunTool("identify", {"-format", "%[type] %z %w %h %r", path}).trimmed(), "Palette 8 42 32 PseudoClass sRGB");
 
     // The colour table is the sheet's palette, entry by entry.
     const QString verbose = RunTool("identify", {"-verbose", path});
@@ -143,14 +146,15 @@ TEST(LayoutPicture, ImageMagickReadsTheBmpAsEightBitPaletteWithTheSheetsColours)
     int entries = 0;
     for (auto it = entry.globalMatch(verbose.section("Colormap:", 1)); it.hasNext(); ++entries) {
         const auto m = it.next();
-        colormap[m.captured(1).toInt() & 255] = qRgb(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        colormap[m.captured(1).toInt() & 255] =
+            qRgb(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
     }
     EXPECT_EQ(entries, 256);
     EXPECT_EQ(colormap, palette);
 
     // Every pixel has the colour of its index: chips, the transparent hole and the backdrop.
     EXPECT_EQ(picture.ScanLine(0)[0], ChipIndex(1));
-    EXPECT_EQ(picture.ScanLine(17)[17], 255);   // the foreground's hole over chip 2's own 255
+    EXPECT_EQ(picture.ScanLine(17)[17], 255); // the foreground's hole over chip 2's own 255
     EXPECT_EQ(picture.ScanLine(16)[16], ChipIndex(20));
     EXPECT_EQ(picture.ScanLine(31)[41], BackdropIndex);
     const QString text = RunTool("convert", {path, "txt:-"});
@@ -160,8 +164,8 @@ TEST(LayoutPicture, ImageMagickReadsTheBmpAsEightBitPaletteWithTheSheetsColours)
         const auto m = it.next();
         const int x = m.captured(1).toInt(), y = m.captured(2).toInt();
         ASSERT_TRUE(x < 42 && y < 32);
-        ASSERT_EQ(qRgb(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt()),
-                  palette[picture.ScanLine(y)[x]])
+        ASSERT_EQ(
+            qRgb(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt()), palette[picture.ScanLine(y)[x]])
             << x << "," << y;
     }
     EXPECT_EQ(pixels, 42 * 32);

@@ -5,13 +5,16 @@
 
 TEST(MiniMap, MarksTheScreensUnderTheView)
 {
-    struct Case { int width, height, viewX, viewY; const char* text; };
+    struct Case {
+        int width, height, viewX, viewY;
+        const char* text;
+    };
     for (const Case& c : {
              Case{512, 448, 0, 0, "■■\r\n■■\r\n"},
              Case{512, 448, -1, 0, "■□\r\n■□\r\n"},
              Case{768, 224, 1, 0, "□■■\r\n"},
              Case{768, 672, 1, 1, "□□□\r\n□■■\r\n□■■\r\n"},
-             Case{512, 448, 3, 0, "□□\r\n□□\r\n"},   // a view left beyond a smaller stage
+             Case{512, 448, 3, 0, "□□\r\n□□\r\n"}, // a view left beyond a smaller stage
              Case{512, 0, 0, 0, ""},
              Case{320, 230, 0, -1, "■\r\n"},
          }) {
@@ -27,7 +30,7 @@ TEST(MiniMap, MarksTheScreensUnderTheView)
 TEST(MiniMap, BuildsNoMoreThanTheLabelCouldEverShow)
 {
     FreshStage();
-    StageWidth = 0;   // a stage without cells, millions of screens tall
+    StageWidth = 0; // a stage without cells, millions of screens tall
     StageHeight = INT32_MAX;
     EXPECT_EQ(MiniMapText(), QStringLiteral("\r\n").repeated(1024));
     StageWidth = INT32_MAX;

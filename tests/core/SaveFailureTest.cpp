@@ -31,16 +31,18 @@ struct TWriter {
 std::vector<TWriter> Writers(int bytes)
 {
     return {
-        {"data file", [bytes](const QString& path) {
-             TMemoryStream stream;
-             stream.SetBytes(QByteArray(bytes, '\x5a'));
-             stream.SaveToFile(path);
-         }},
-        {"layout picture", [bytes](const QString& path) {
-             TBitmap picture(256, bytes / 256);
-             picture.Fill(7);
-             picture.SaveToFile(path);
-         }},
+        {"data file",
+            [bytes](const QString& path) {
+                TMemoryStream stream;
+                stream.SetBytes(QByteArray(bytes, '\x5a'));
+                stream.SaveToFile(path);
+            }},
+        {"layout picture",
+            [bytes](const QString& path) {
+                TBitmap picture(256, bytes / 256);
+                picture.Fill(7);
+                picture.SaveToFile(path);
+            }},
     };
 }
 
@@ -85,10 +87,10 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
 // The child's part of a save under a resource limit. The child checks the old file itself (a
 // death test may run in a fresh copy of the test with a folder of its own) and exits 0 when the
 // save failed with the platform's error and left the folder as it was.
-[[noreturn]] void SaveUnderLimitAndExit(int resource, rlim_t limit, const TWriter& writer, const QString& path,
-                                        const QByteArray& old)
+[[noreturn]] void SaveUnderLimitAndExit(
+    int resource, rlim_t limit, const TWriter& writer, const QString& path, const QByteArray& old)
 {
-    std::signal(SIGXFSZ, SIG_IGN);   // a write past the size limit fails instead of killing
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the size limit fails instead of killing
     {
         // Without the limit the same save succeeds, and fails on a folder's name. Both also let the
         // sanitizer build learn the types involved while it can still open the pipe that checking
@@ -113,7 +115,7 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
         _exit(1);
     } catch (const EPlatformError&) {
     }
-    setrlimit(resource, &before);   // to read the file back
+    setrlimit(resource, &before); // to read the file back
     if (ReadWholeFile(path) != old) {
         std::fputs("the old file was damaged\n", stderr);
         _exit(3);
@@ -195,7 +197,7 @@ TEST_F(SaveFailure, NoFileDescriptorLeft)
     for (const TWriter& writer : Writers(4096)) {
         SCOPED_TRACE(writer.what);
         // A limit at the lowest free descriptor: every one below it is taken, so none is left.
-        EXPECT_EXIT(SaveUnderLimitAndExit(RLIMIT_NOFILE, rlim_t(dup(0)), writer, Path(), old),
-                    testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(
+            SaveUnderLimitAndExit(RLIMIT_NOFILE, rlim_t(dup(0)), writer, Path(), old), testing::ExitedWithCode(0), "");
     }
 }

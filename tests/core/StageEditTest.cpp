@@ -16,12 +16,15 @@ constexpr int32_t Min = std::numeric_limits<int32_t>::min();
 
 TEST(StageEdit, ScreensBecomePixelsAtLeastTwoScreensEachWayWithin32Bits)
 {
-    struct Case { int32_t across, down; std::optional<TStageSize> size; };
+    struct Case {
+        int32_t across, down;
+        std::optional<TStageSize> size;
+    };
     const Case cases[] = {
         {3, 2, TStageSize{768, 448}},
         {1, 1, TStageSize{512, 448}},
         {0, -5, TStageSize{512, 448}},
-        {-8388608, -9586980, TStageSize{512, 448}},   // -2^31 and just above it still fit
+        {-8388608, -9586980, TStageSize{512, 448}}, // -2^31 and just above it still fit
         {8388607, 9586980, TStageSize{2147483392, 2147483520}},
         {8388608, 2, std::nullopt},
         {2, 9586981, std::nullopt},
@@ -77,7 +80,7 @@ TEST(StageEdit, InsertingAndRemovingScreensMovesEveryCellByAScreen)
     ASSERT_TRUE(RemoveScreenColumnLeft());
     EXPECT_EQ(TStageSnapshot(), start);
 
-    ASSERT_TRUE(RemoveScreenColumnLeft());   // the old column 16 is now column 0
+    ASSERT_TRUE(RemoveScreenColumnLeft()); // the old column 16 is now column 0
     EXPECT_EQ(StageWidth, 256);
     EXPECT_EQ(MapBack[0][5], start.back[16][5]);
     EXPECT_EQ(MapHit[15][27], start.hit[31][27]);
@@ -96,7 +99,7 @@ TEST(StageEdit, SizesThatAreNoMultipleOfAScreenMoveByWholeScreensToo)
     EXPECT_EQ(MapBack[17][27], start.back[17][13]);
     ASSERT_TRUE(RemoveScreenRowTop());
     EXPECT_EQ(TStageSnapshot(), start);
-    ASSERT_TRUE(RemoveScreenRowTop());   // 6 pixels high: no rows left
+    ASSERT_TRUE(RemoveScreenRowTop()); // 6 pixels high: no rows left
     EXPECT_EQ(StageHeight, 6);
     EXPECT_EQ(MapHit.Rows(), 0);
     EXPECT_EQ(MapHit.Columns(), 18);

@@ -50,10 +50,7 @@ TLoadResult Import(const QByteArray& bytes)
 }
 
 // The data file of the empty start-up stage.
-QByteArray StartupFile()
-{
-    return Le32(4000) + Le32(512) + Le32(448) + Repeat(3584, 0xFF) + Repeat(896, 0x0F);
-}
+QByteArray StartupFile() { return Le32(4000) + Le32(512) + Le32(448) + Repeat(3584, 0xFF) + Repeat(896, 0x0F); }
 
 } // namespace
 
@@ -71,10 +68,10 @@ TEST(StageFile, CellsGoRowByRowIntoTheirBlocks)
     FreshStage();
     MapChipBmp = std::make_unique<TBitmap>(256, 448);
     constexpr int N = 32 * 28;
-    MapBack[1][0] = 5;     // offset 12 + 2 x 1
-    MapBack[0][1] = 6;     // 12 + 2 x 32
-    MapFore[2][3] = 7;     // 12 + 2N + 2 x (3 x 32 + 2)
-    MapHit[4][5] = 9;      // 12 + 4N + 5 x 32 + 4
+    MapBack[1][0] = 5; // offset 12 + 2 x 1
+    MapBack[0][1] = 6; // 12 + 2 x 32
+    MapFore[2][3] = 7; // 12 + 2N + 2 x (3 x 32 + 2)
+    MapHit[4][5] = 9; // 12 + 4N + 5 x 32 + 4
     const QByteArray bytes = Save();
     EXPECT_EQ(Le16At(bytes, 14), 5);
     EXPECT_EQ(Le16At(bytes, 76), 6);
@@ -92,9 +89,13 @@ TEST(StageFile, CellsGoRowByRowIntoTheirBlocks)
 
 TEST(StageFile, ChipsOffTheSheetAreDroppedBothWays)
 {
-    struct Case { int sheetWidth, sheetHeight; uint16_t chip; bool kept; };
-    for (const Case& c : {Case{256, 448, 447, true}, Case{256, 448, 448, false}, Case{256, 448, 0xFFFE, false},
-                          Case{0, 0, 0, false}}) {
+    struct Case {
+        int sheetWidth, sheetHeight;
+        uint16_t chip;
+        bool kept;
+    };
+    for (const Case& c :
+        {Case{256, 448, 447, true}, Case{256, 448, 448, false}, Case{256, 448, 0xFFFE, false}, Case{0, 0, 0, false}}) {
         SCOPED_TRACE(testing::Message() << c.sheetWidth << " x " << c.sheetHeight << ", chip " << c.chip);
         const uint16_t expected = c.kept ? c.chip : ChipNone;
 
@@ -108,7 +109,7 @@ TEST(StageFile, ChipsOffTheSheetAreDroppedBothWays)
         EXPECT_EQ(Le16At(bytes, 12 + 2 * 896 + 64), expected);
         EXPECT_EQ(MapBack[1][0], expected);
         EXPECT_EQ(MapFore[0][1], expected);
-        EXPECT_EQ(MapHit[1][0], 3);   // hit values are not chips
+        EXPECT_EQ(MapHit[1][0], 3); // hit values are not chips
 
         // Loading a file that holds the chip drops it the same way.
         QByteArray file = StartupFile();
@@ -148,7 +149,11 @@ TEST(StageFile, RejectedFilesChangeNothing)
 {
     const QByteArray valid = StartupFile();
     const QByteArray cells = valid.mid(12);
-    struct Case { const char* what; QByteArray bytes; TLoadResult result; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TLoadResult result;
+    };
     const Case cases[] = {
         {"identifier in the other byte order", QByteArray::fromHex("00000fa0") + valid.mid(4), TLoadResult::IdError},
         {"shorter than the identifier", QByteArray::fromHex("a00f00"), TLoadResult::IdError},
@@ -184,15 +189,17 @@ TEST(StageFile, RejectedFilesChangeNothing)
 
 TEST(StageFile, LoadTakesTheFileSizeAndKeepsTheView)
 {
-    struct Case { int32_t width, height; };
+    struct Case {
+        int32_t width, height;
+    };
     for (const Case& c : {Case{256, 224}, Case{320, 224}, Case{42, 40}, Case{0, 448}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         const int columns = c.width / 16, rows = c.height / 16, n = columns * rows;
         const int64_t length = int64_t(c.width) * c.height / 256 * 5 + 12;
         QByteArray file = Le32(4000) + Le32(c.width) + Le32(c.height) + Repeat(4 * n, 0xFF) + Repeat(n, 0x0F);
-        file += Repeat(length - file.size(), 0);   // sizes that are not multiples of 16 leave a zero tail
+        file += Repeat(length - file.size(), 0); // sizes that are not multiples of 16 leave a zero tail
         if (n > 0) {
-            file[12 + 2 * n - 2] = 3;   // the last background cell
+            file[12 + 2 * n - 2] = 3; // the last background cell
             file[12 + 2 * n - 1] = 0;
         }
 
@@ -209,7 +216,7 @@ TEST(StageFile, LoadTakesTheFileSizeAndKeepsTheView)
         if (n > 0) {
             EXPECT_EQ(MapBack[columns - 1][rows - 1], 3);
         }
-        EXPECT_EQ(ViewPosX, 3);   // the view stays where it was, even beyond the stage
+        EXPECT_EQ(ViewPosX, 3); // the view stays where it was, even beyond the stage
         EXPECT_EQ(ViewPosY, 2);
 
         // Saved again it is the same file, tail included, whatever the buffer held before.
@@ -227,13 +234,13 @@ TEST(StageFile, SaveThenLoadRestoresTheStageAsSaved)
     ResizeStage(768, 672);
     for (int c = 0; c < MapBack.Columns(); ++c)
         for (int r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t((c * 13 + r * 5) % 500);   // some beyond 447: dropped by the save
+            MapBack[c][r] = uint16_t((c * 13 + r * 5) % 500); // some beyond 447: dropped by the save
             MapFore[c][r] = (c + r) % 3 ? ChipNone : uint16_t(c + r);
             MapHit[c][r] = uint8_t((c * r) % 20);
         }
     const QByteArray bytes = Save();
     const TStageSnapshot saved;
-    EXPECT_EQ(MapBack[35][0], ChipNone);   // chip 455 was off the sheet
+    EXPECT_EQ(MapBack[35][0], ChipNone); // chip 455 was off the sheet
     EXPECT_EQ(MapBack[34][0], 442);
 
     FreshStage();
@@ -244,11 +251,14 @@ TEST(StageFile, SaveThenLoadRestoresTheStageAsSaved)
 
 TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
 {
-    struct Case { const char* what; int32_t width, height; };
+    struct Case {
+        const char* what;
+        int32_t width, height;
+    };
     // 2^28 x 15 pixels is 4026531840, beyond 32 bits: its length comes out negative.
     // 8 x 536870912 pixels wraps to a length of 12, as if the stage were empty.
     for (const Case& c : {Case{"wrapped length", 1 << 28, 15}, Case{"negative width", -256, 448},
-                          Case{"wrapped to the empty length", 8, 1 << 29}}) {
+             Case{"wrapped to the empty length", 8, 1 << 29}}) {
         SCOPED_TRACE(c.what);
         FreshStage();
         MapChipBmp = std::make_unique<TBitmap>(256, 448);
@@ -267,11 +277,11 @@ TEST(ImportV3, TakesBackgroundAndHitsAsTheyAreAndResetsTheView)
     constexpr int N = 32 * 28, C = 32;
     QByteArray file = Le32(512) + Le32(448) + Repeat(2 * N, 0xFF) + Repeat(N, 0x0F);
     ASSERT_EQ(file.size(), 2696);
-    file[10] = 5;                               // column 1, row 0
+    file[10] = 5; // column 1, row 0
     file[11] = 0;
-    file[12] = char(3000 & 0xff);               // column 2, row 0: chip 3000, off the sheet
+    file[12] = char(3000 & 0xff); // column 2, row 0: chip 3000, off the sheet
     file[13] = char(3000 >> 8);
-    file[8 + 2 * N + C] = 20;                   // hit of column 0, row 1
+    file[8 + 2 * N + C] = 20; // hit of column 0, row 1
 
     MarkedStartupStage();
     ResizeStage(1024, 672);
@@ -303,7 +313,10 @@ TEST(ImportV3, TakesBackgroundAndHitsAsTheyAreAndResetsTheView)
 TEST(ImportV3, RejectedFilesChangeNothing)
 {
     const QByteArray valid = Le32(512) + Le32(448) + Repeat(2 * 896, 0xFF) + Repeat(896, 0x0F);
-    struct Case { const char* what; QByteArray bytes; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"a data file of the current format", StartupFile()},
         {"one byte more", valid + '\0'},
@@ -324,7 +337,7 @@ TEST(ImportV3, RejectedFilesChangeNothing)
         EXPECT_EQ(TStageSnapshot(), before);
     }
     EXPECT_EQ(ImportV3Message(TLoadResult::SizeError),
-              QStringLiteral("データのサイズがずれています。ver3データではありません。"));
+        QStringLiteral("データのサイズがずれています。ver3データではありません。"));
 
     // What the current format's start-up file is taken for: a 4000 x 512 stage of 24008 bytes.
     MarkedStartupStage();

@@ -23,7 +23,7 @@ TEST(Stage, StartupStateIsEmptyWithNoClipboard)
     EXPECT_EQ(ClipWidth, -1);
     EXPECT_EQ(ClipHeight, -1);
     EXPECT_EQ(SelRect, (TRect{0, 0, 0, 0}));
-    EXPECT_TRUE(SelectionValid(SelRect));   // the initial selection counts as valid
+    EXPECT_TRUE(SelectionValid(SelRect)); // the initial selection counts as valid
 }
 
 TEST(Stage, ResizeKeepsTopLeftCellsAndGivesNewCellsZero)
@@ -69,9 +69,12 @@ TEST(Stage, ResizeThatCannotBeAllocatedChangesNothing)
 
 TEST(Stage, SheetChipCountIsSixteenBitQuotient)
 {
-    struct Case { int width, height; uint16_t count; };
+    struct Case {
+        int width, height;
+        uint16_t count;
+    };
     for (const Case& c : {Case{256, 448, 448}, Case{256, 2048, 2048}, Case{256, 440, 440}, Case{0, 0, 0},
-                          Case{256, 256 * 2, 512}, Case{4096, 4096, 0} /* 65536 keeps its low 16 bits */}) {
+             Case{256, 256 * 2, 512}, Case{4096, 4096, 0} /* 65536 keeps its low 16 bits */}) {
         EXPECT_EQ(SheetChipCount(TBitmap(c.width, c.height)), c.count) << c.width << " x " << c.height;
     }
 }
@@ -98,9 +101,12 @@ TEST(Stage, ClearSelectionLeavesNothingSelected)
 
 TEST(Platform, StrToIntAcceptsWhatTheConversionAccepts)
 {
-    struct Case { const char* text; int32_t value; };
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
     for (const Case& c : {Case{"3", 3}, Case{"-5", -5}, Case{"  12", 12}, Case{"+7", 7}, Case{"$1F", 31},
-                          Case{"0x10", 16}, Case{"2147483647", INT32_MAX}, Case{"-2147483648", INT32_MIN}})
+             Case{"0x10", 16}, Case{"2147483647", INT32_MAX}, Case{"-2147483648", INT32_MIN}})
         EXPECT_EQ(StrToInt(QString::fromUtf8(c.text)), c.value) << c.text;
     for (const char* bad : {"", "abc", "1 ", "2147483648", "-2147483649", "12a", "-", "$"}) {
         try {

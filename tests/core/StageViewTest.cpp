@@ -18,7 +18,7 @@ protected:
         HitChipBmp = std::make_unique<TBitmap>(256, 16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 256; ++x)
-                HitChipBmp->ScanLine(y)[x] = x % 16 < 8 ? uint8_t(100 + x / 16) : 255;   // left half opaque
+                HitChipBmp->ScanLine(y)[x] = x % 16 < 8 ? uint8_t(100 + x / 16) : 255; // left half opaque
     }
     uint8_t At(int x, int y) const { return view.ScanLine(y)[x]; }
     bool Render(const TViewOptions& options) { return RenderStageView(view, options); }
@@ -40,7 +40,7 @@ TEST_F(StageViewTest, BackdropBackgroundOpaqueForegroundTransparentHitOnTop)
 {
     MapBack[0][0] = 3;
     MapFore[0][0] = 5;
-    MapFore[1][0] = 6;    // over an empty background
+    MapFore[1][0] = 6; // over an empty background
     MapBack[2][0] = 7;
     MapHit[2][0] = 3;
     MapHit[3][0] = HitNone;
@@ -48,13 +48,13 @@ TEST_F(StageViewTest, BackdropBackgroundOpaqueForegroundTransparentHitOnTop)
     EXPECT_EQ(view.Width(), 512);
     EXPECT_EQ(view.Height(), 448);
     EXPECT_EQ(view.Palette(), MapChipBmp->Palette());
-    EXPECT_EQ(At(0, 0), ChipIndex(5));      // foreground over background
-    EXPECT_EQ(At(1, 1), 255);               // both transparent there: the opaque background's 255
+    EXPECT_EQ(At(0, 0), ChipIndex(5)); // foreground over background
+    EXPECT_EQ(At(1, 1), 255); // both transparent there: the opaque background's 255
     EXPECT_EQ(At(16, 0), ChipIndex(6));
-    EXPECT_EQ(At(17, 1), BackdropIndex);    // foreground hole over an empty background
-    EXPECT_EQ(At(32, 0), 103);              // hit value 3: square (48, 0) of the hit chips
+    EXPECT_EQ(At(17, 1), BackdropIndex); // foreground hole over an empty background
+    EXPECT_EQ(At(32, 0), 103); // hit value 3: square (48, 0) of the hit chips
     EXPECT_EQ(At(32 + 8, 0), ChipIndex(7)); // the hit chip's transparent half
-    EXPECT_EQ(At(48, 0), BackdropIndex);    // hit value 15 draws nothing
+    EXPECT_EQ(At(48, 0), BackdropIndex); // hit value 15 draws nothing
     EXPECT_EQ(At(511, 447), BackdropIndex);
 }
 
@@ -70,15 +70,19 @@ TEST_F(StageViewTest, HiddenLayersAreNotDrawn)
 
 TEST_F(StageViewTest, HatchNeedsForegroundVisibleHatchBoxAndForegroundEdited)
 {
-    struct Case { bool showFore, hatch; int editLayer; bool expectHatch; };
+    struct Case {
+        bool showFore, hatch;
+        int editLayer;
+        bool expectHatch;
+    };
     MapBack[0][0] = 3;
     MapFore[1][0] = 6;
     for (const Case& c : {Case{true, true, 1, true}, Case{false, true, 1, false}, Case{true, false, 1, false},
-                          Case{true, true, 0, false}, Case{true, true, 2, false}}) {
+             Case{true, true, 0, false}, Case{true, true, 2, false}}) {
         ASSERT_TRUE(Render({.showBack = true, .showFore = c.showFore, .hatchFore = c.hatch, .editLayer = c.editLayer}));
-        EXPECT_EQ(At(0, 0) == HatchIndex, c.expectHatch);   // hatch over the background chip
-        EXPECT_EQ(At(1, 0), ChipIndex(3));                   // odd pixel: the chip shows through
-        EXPECT_EQ(At(16, 0), c.showFore ? ChipIndex(6) : BackdropIndex);   // no hatch on a foreground chip
+        EXPECT_EQ(At(0, 0) == HatchIndex, c.expectHatch); // hatch over the background chip
+        EXPECT_EQ(At(1, 0), ChipIndex(3)); // odd pixel: the chip shows through
+        EXPECT_EQ(At(16, 0), c.showFore ? ChipIndex(6) : BackdropIndex); // no hatch on a foreground chip
         EXPECT_EQ(At(510, 446) == HatchIndex, c.expectHatch);
     }
 }
@@ -86,12 +90,12 @@ TEST_F(StageViewTest, HatchNeedsForegroundVisibleHatchBoxAndForegroundEdited)
 TEST_F(StageViewTest, HatchStaysFixedToTheStageAndStopsAtItsEdge)
 {
     ViewPosX = -1;
-    ViewPosY = 1;   // stage rows 14 .. 27 in view rows 0 .. 13, nothing below
+    ViewPosY = 1; // stage rows 14 .. 27 in view rows 0 .. 13, nothing below
     ASSERT_TRUE(Render({.showFore = true, .hatchFore = true, .editLayer = 1}));
     EXPECT_EQ(At(256, 0), HatchIndex);
     EXPECT_EQ(At(257, 0), BackdropIndex);
-    EXPECT_EQ(At(0, 0), BackdropIndex);       // left of the stage: no hatch
-    EXPECT_EQ(At(256, 224), BackdropIndex);   // below the stage
+    EXPECT_EQ(At(0, 0), BackdropIndex); // left of the stage: no hatch
+    EXPECT_EQ(At(256, 224), BackdropIndex); // below the stage
 }
 
 TEST_F(StageViewTest, GridCoversEveryCellCornerLineButNotTheRightAndBottomEdge)
@@ -99,9 +103,12 @@ TEST_F(StageViewTest, GridCoversEveryCellCornerLineButNotTheRightAndBottomEdge)
     ASSERT_TRUE(Render({.showBack = true, .showGrid = true}));
     const uint8_t gray = MapChipBmp->NearestIndex(0xff808080);
     ASSERT_NE(gray, BackdropIndex);
-    struct Case { int x, y; bool grid; };
+    struct Case {
+        int x, y;
+        bool grid;
+    };
     for (const Case& c : {Case{0, 0, true}, Case{16, 5, true}, Case{5, 16, true}, Case{496, 447, true},
-                          Case{511, 432, true}, Case{1, 1, false}, Case{511, 447, false}, Case{15, 15, false}})
+             Case{511, 432, true}, Case{1, 1, false}, Case{511, 447, false}, Case{15, 15, false}})
         EXPECT_EQ(At(c.x, c.y) == gray, c.grid) << c.x << "," << c.y;
 }
 
@@ -109,17 +116,17 @@ TEST_F(StageViewTest, SelectionFrameOnlyWithTheSelectionToolAndClippedToTheView)
 {
     const uint8_t white = MapChipBmp->NearestIndex(0xffffffff);
     ASSERT_NE(white, BackdropIndex);
-    SelRect = {1, 1, 3, 2};   // pixels 16..47 across, 16..31 down
+    SelRect = {1, 1, 3, 2}; // pixels 16..47 across, 16..31 down
     ASSERT_TRUE(Render({.selectionTool = false}));
     EXPECT_EQ(At(16, 16), BackdropIndex);
     ASSERT_TRUE(Render({.selectionTool = true}));
     EXPECT_EQ(At(16, 16), white);
     EXPECT_EQ(At(47, 31), white);
     EXPECT_EQ(At(30, 16), white);
-    EXPECT_EQ(At(30, 20), BackdropIndex);   // inside stays
-    EXPECT_EQ(At(48, 16), BackdropIndex);   // right is exclusive
+    EXPECT_EQ(At(30, 20), BackdropIndex); // inside stays
+    EXPECT_EQ(At(48, 16), BackdropIndex); // right is exclusive
 
-    SelRect = {30, 20, 40, 40};   // runs past the view's right and bottom edges
+    SelRect = {30, 20, 40, 40}; // runs past the view's right and bottom edges
     ASSERT_TRUE(Render({.selectionTool = true}));
     EXPECT_EQ(At(480, 320), white);
     EXPECT_EQ(At(511, 320), white);
@@ -137,9 +144,9 @@ TEST_F(StageViewTest, ViewBeyondTheStageShowsOnlyBackdrop)
     MapBack.Fill(3);
     ViewPosX = -1;
     ASSERT_TRUE(Render({}));
-    EXPECT_EQ(At(255, 0), BackdropIndex);      // left of the stage
-    EXPECT_EQ(At(256, 0), ChipIndex(3));       // stage column 0
-    EXPECT_EQ(At(256, 224), BackdropIndex);    // below a one-screen stage
+    EXPECT_EQ(At(255, 0), BackdropIndex); // left of the stage
+    EXPECT_EQ(At(256, 0), ChipIndex(3)); // stage column 0
+    EXPECT_EQ(At(256, 224), BackdropIndex); // below a one-screen stage
     ViewPosX = 0;
     ASSERT_TRUE(Render({}));
     EXPECT_EQ(At(255, 223), ChipIndex(3));
@@ -148,16 +155,16 @@ TEST_F(StageViewTest, ViewBeyondTheStageShowsOnlyBackdrop)
 
 TEST_F(StageViewTest, ChipsOffTheSheetAndOddSheetsReadNothingOutside)
 {
-    MapBack[0][0] = 4000;     // far below a 64-pixel sheet
+    MapBack[0][0] = 4000; // far below a 64-pixel sheet
     MapBack[1][0] = ChipNone - 1;
-    MapBack[2][0] = 48;       // row 3: the last of the sheet
-    MapHit[0][0] = 200;       // below the 16-pixel hit picture
+    MapBack[2][0] = 48; // row 3: the last of the sheet
+    MapHit[0][0] = 200; // below the 16-pixel hit picture
     ASSERT_TRUE(Render({.showHit = true}));
     EXPECT_EQ(At(0, 0), BackdropIndex);
     EXPECT_EQ(At(16, 0), BackdropIndex);
     EXPECT_EQ(At(32, 0), ChipIndex(48));
 
-    MapChipBmp = std::make_unique<TBitmap>();   // the empty sheet after a refused load
+    MapChipBmp = std::make_unique<TBitmap>(); // the empty sheet after a refused load
     ASSERT_TRUE(Render({.showFore = true}));
     EXPECT_EQ(At(32, 0), BackdropIndex);
     HitChipBmp.reset();

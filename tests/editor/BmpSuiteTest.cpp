@@ -16,11 +16,11 @@
 namespace {
 
 enum TOutcome {
-    Loaded,       // the sheet is taken
-    WrongWidth,   // "マップチップ画像の横サイズは256固定です"
-    TooHigh,      // "マップチップ画像の縦サイズは2048以下に制限されています"
-    NoPalette,    // error box: not a picture with a palette
-    Unreadable,   // error box: the reader refuses the file
+    Loaded, // the sheet is taken
+    WrongWidth, // "マップチップ画像の横サイズは256固定です"
+    TooHigh, // "マップチップ画像の縦サイズは2048以下に制限されています"
+    NoPalette, // error box: not a picture with a palette
+    Unreadable, // error box: the reader refuses the file
 };
 
 // The build says where the suite is (RUZEV4_BMPSUITE_DIR, beside the repository by default).
@@ -30,36 +30,96 @@ QString SuiteFolder() { return QDir::cleanPath(QStringLiteral(RUZEV4_BMPSUITE_DI
 const std::map<QString, TOutcome>& Expected()
 {
     static const std::map<QString, TOutcome> expected{
-        {"b/badbitcount.bmp", Unreadable}, {"b/badbitssize.bmp", WrongWidth}, {"b/baddens1.bmp", WrongWidth},
-        {"b/baddens2.bmp", WrongWidth}, {"b/badfilesize.bmp", WrongWidth}, {"b/badheadersize.bmp", Unreadable},
-        {"b/badpalettesize.bmp", Unreadable}, {"b/badplanes.bmp", Unreadable}, {"b/badrle.bmp", WrongWidth},
-        {"b/badrle4.bmp", WrongWidth}, {"b/badrle4bis.bmp", WrongWidth}, {"b/badrle4ter.bmp", WrongWidth},
-        {"b/badrlebis.bmp", WrongWidth}, {"b/badrleter.bmp", WrongWidth}, {"b/badwidth.bmp", Unreadable},
-        {"b/pal8badindex.bmp", WrongWidth}, {"b/reallybig.bmp", Unreadable}, {"b/rgb16-880.bmp", NoPalette},
-        {"b/rletopdown.bmp", WrongWidth}, {"b/shortfile.bmp", WrongWidth}, {"g/pal1.bmp", WrongWidth},
-        {"g/pal1bg.bmp", WrongWidth}, {"g/pal1wb.bmp", WrongWidth}, {"g/pal4.bmp", WrongWidth},
-        {"g/pal4gs.bmp", WrongWidth}, {"g/pal4rle.bmp", WrongWidth}, {"g/pal8-0.bmp", WrongWidth},
-        {"g/pal8.bmp", WrongWidth}, {"g/pal8gs.bmp", WrongWidth}, {"g/pal8nonsquare.bmp", WrongWidth},
-        {"g/pal8os2.bmp", WrongWidth}, {"g/pal8rle.bmp", WrongWidth}, {"g/pal8topdown.bmp", WrongWidth},
-        {"g/pal8v4.bmp", WrongWidth}, {"g/pal8v5.bmp", WrongWidth}, {"g/pal8w124.bmp", WrongWidth},
-        {"g/pal8w125.bmp", WrongWidth}, {"g/pal8w126.bmp", WrongWidth}, {"g/rgb16-565.bmp", NoPalette},
-        {"g/rgb16-565pal.bmp", NoPalette}, {"g/rgb16.bmp", NoPalette}, {"g/rgb16bfdef.bmp", NoPalette},
-        {"g/rgb24.bmp", NoPalette}, {"g/rgb24pal.bmp", NoPalette}, {"g/rgb32.bmp", NoPalette},
-        {"g/rgb32bf.bmp", NoPalette}, {"g/rgb32bfdef.bmp", NoPalette}, {"q/pal1huffmsb.bmp", Unreadable},
-        {"q/pal1p1.bmp", WrongWidth}, {"q/pal2.bmp", Unreadable}, {"q/pal2color.bmp", Unreadable},
-        {"q/pal4rlecut.bmp", WrongWidth}, {"q/pal4rletrns.bmp", WrongWidth}, {"q/pal8offs.bmp", WrongWidth},
-        {"q/pal8os2-hs.bmp", WrongWidth}, {"q/pal8os2-sz.bmp", WrongWidth}, {"q/pal8os2sp.bmp", WrongWidth},
-        {"q/pal8os2v2-16.bmp", Unreadable}, {"q/pal8os2v2-40sz.bmp", WrongWidth}, {"q/pal8os2v2-sz.bmp", WrongWidth},
-        {"q/pal8os2v2.bmp", WrongWidth}, {"q/pal8oversizepal.bmp", Unreadable}, {"q/pal8rlecut.bmp", WrongWidth},
-        {"q/pal8rletrns.bmp", WrongWidth}, {"q/rgb16-231.bmp", NoPalette}, {"q/rgb16-3103.bmp", NoPalette},
-        {"q/rgb16faketrns.bmp", NoPalette}, {"q/rgb24jpeg.bmp", Unreadable}, {"q/rgb24largepal.bmp", NoPalette},
-        {"q/rgb24lprof.bmp", NoPalette}, {"q/rgb24png.bmp", Unreadable}, {"q/rgb24prof.bmp", NoPalette},
-        {"q/rgb24prof2.bmp", NoPalette}, {"q/rgb24rle24.bmp", Unreadable}, {"q/rgb32-111110.bmp", NoPalette},
-        {"q/rgb32-7187.bmp", NoPalette}, {"q/rgb32-xbgr.bmp", NoPalette}, {"q/rgb32fakealpha.bmp", NoPalette},
-        {"q/rgb32h52.bmp", Unreadable}, {"q/rgba16-1924.bmp", NoPalette}, {"q/rgba16-4444.bmp", NoPalette},
-        {"q/rgba16-5551.bmp", NoPalette}, {"q/rgba32-1.bmp", NoPalette}, {"q/rgba32-1010102.bmp", NoPalette},
-        {"q/rgba32-2.bmp", NoPalette}, {"q/rgba32-61754.bmp", NoPalette}, {"q/rgba32-81284.bmp", NoPalette},
-        {"q/rgba32abf.bmp", Unreadable}, {"q/rgba32h56.bmp", Unreadable}, {"q/rgba64.bmp", Unreadable},
+        {"b/badbitcount.bmp", Unreadable},
+        {"b/badbitssize.bmp", WrongWidth},
+        {"b/baddens1.bmp", WrongWidth},
+        {"b/baddens2.bmp", WrongWidth},
+        {"b/badfilesize.bmp", WrongWidth},
+        {"b/badheadersize.bmp", Unreadable},
+        {"b/badpalettesize.bmp", Unreadable},
+        {"b/badplanes.bmp", Unreadable},
+        {"b/badrle.bmp", WrongWidth},
+        {"b/badrle4.bmp", WrongWidth},
+        {"b/badrle4bis.bmp", WrongWidth},
+        {"b/badrle4ter.bmp", WrongWidth},
+        {"b/badrlebis.bmp", WrongWidth},
+        {"b/badrleter.bmp", WrongWidth},
+        {"b/badwidth.bmp", Unreadable},
+        {"b/pal8badindex.bmp", WrongWidth},
+        {"b/reallybig.bmp", Unreadable},
+        {"b/rgb16-880.bmp", NoPalette},
+        {"b/rletopdown.bmp", WrongWidth},
+        {"b/shortfile.bmp", WrongWidth},
+        {"g/pal1.bmp", WrongWidth},
+        {"g/pal1bg.bmp", WrongWidth},
+        {"g/pal1wb.bmp", WrongWidth},
+        {"g/pal4.bmp", WrongWidth},
+        {"g/pal4gs.bmp", WrongWidth},
+        {"g/pal4rle.bmp", WrongWidth},
+        {"g/pal8-0.bmp", WrongWidth},
+        {"g/pal8.bmp", WrongWidth},
+        {"g/pal8gs.bmp", WrongWidth},
+        {"g/pal8nonsquare.bmp", WrongWidth},
+        {"g/pal8os2.bmp", WrongWidth},
+        {"g/pal8rle.bmp", WrongWidth},
+        {"g/pal8topdown.bmp", WrongWidth},
+        {"g/pal8v4.bmp", WrongWidth},
+        {"g/pal8v5.bmp", WrongWidth},
+        {"g/pal8w124.bmp", WrongWidth},
+        {"g/pal8w125.bmp", WrongWidth},
+        {"g/pal8w126.bmp", WrongWidth},
+        {"g/rgb16-565.bmp", NoPalette},
+        {"g/rgb16-565pal.bmp", NoPalette},
+        {"g/rgb16.bmp", NoPalette},
+        {"g/rgb16bfdef.bmp", NoPalette},
+        {"g/rgb24.bmp", NoPalette},
+        {"g/rgb24pal.bmp", NoPalette},
+        {"g/rgb32.bmp", NoPalette},
+        {"g/rgb32bf.bmp", NoPalette},
+        {"g/rgb32bfdef.bmp", NoPalette},
+        {"q/pal1huffmsb.bmp", Unreadable},
+        {"q/pal1p1.bmp", WrongWidth},
+        {"q/pal2.bmp", Unreadable},
+        {"q/pal2color.bmp", Unreadable},
+        {"q/pal4rlecut.bmp", WrongWidth},
+        {"q/pal4rletrns.bmp", WrongWidth},
+        {"q/pal8offs.bmp", WrongWidth},
+        {"q/pal8os2-hs.bmp", WrongWidth},
+        {"q/pal8os2-sz.bmp", WrongWidth},
+        {"q/pal8os2sp.bmp", WrongWidth},
+        {"q/pal8os2v2-16.bmp", Unreadable},
+        {"q/pal8os2v2-40sz.bmp", WrongWidth},
+        {"q/pal8os2v2-sz.bmp", WrongWidth},
+        {"q/pal8os2v2.bmp", WrongWidth},
+        {"q/pal8oversizepal.bmp", Unreadable},
+        {"q/pal8rlecut.bmp", WrongWidth},
+        {"q/pal8rletrns.bmp", WrongWidth},
+        {"q/rgb16-231.bmp", NoPalette},
+        {"q/rgb16-3103.bmp", NoPalette},
+        {"q/rgb16faketrns.bmp", NoPalette},
+        {"q/rgb24jpeg.bmp", Unreadable},
+        {"q/rgb24largepal.bmp", NoPalette},
+        {"q/rgb24lprof.bmp", NoPalette},
+        {"q/rgb24png.bmp", Unreadable},
+        {"q/rgb24prof.bmp", NoPalette},
+        {"q/rgb24prof2.bmp", NoPalette},
+        {"q/rgb24rle24.bmp", Unreadable},
+        {"q/rgb32-111110.bmp", NoPalette},
+        {"q/rgb32-7187.bmp", NoPalette},
+        {"q/rgb32-xbgr.bmp", NoPalette},
+        {"q/rgb32fakealpha.bmp", NoPalette},
+        {"q/rgb32h52.bmp", Unreadable},
+        {"q/rgba16-1924.bmp", NoPalette},
+        {"q/rgba16-4444.bmp", NoPalette},
+        {"q/rgba16-5551.bmp", NoPalette},
+        {"q/rgba32-1.bmp", NoPalette},
+        {"q/rgba32-1010102.bmp", NoPalette},
+        {"q/rgba32-2.bmp", NoPalette},
+        {"q/rgba32-61754.bmp", NoPalette},
+        {"q/rgba32-81284.bmp", NoPalette},
+        {"q/rgba32abf.bmp", Unreadable},
+        {"q/rgba32h56.bmp", Unreadable},
+        {"q/rgba64.bmp", Unreadable},
         {"x/ba-bm.bmp", Unreadable},
     };
     return expected;
@@ -167,8 +227,9 @@ TEST_F(BmpSuiteTest, AsTheChipSheet)
         case WrongWidth:
         case TooHigh:
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0], expected == WrongWidth ? QStringLiteral("マップチップ画像の横サイズは256固定です")
-                                                          : QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています"));
+            EXPECT_EQ(messages[0],
+                expected == WrongWidth ? QStringLiteral("マップチップ画像の横サイズは256固定です")
+                                       : QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています"));
             EXPECT_TRUE(MapChipBmp->Empty());
             break;
         case NoPalette:
@@ -177,7 +238,7 @@ TEST_F(BmpSuiteTest, AsTheChipSheet)
             EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
             EXPECT_EQ(messages[0].contains(QStringLiteral("パレット付き")), expected == NoPalette)
                 << messages[0].toStdString();
-            EXPECT_EQ(MapChipBmp->Width(), 256);   // the sheet in use stays
+            EXPECT_EQ(MapChipBmp->Width(), 256); // the sheet in use stays
             EXPECT_EQ(MapChipBmp->Height(), 448);
             break;
         }
@@ -194,7 +255,7 @@ TEST_F(BmpSuiteTest, AsHitChipBmp)
         QFile::remove(Path(QStringLiteral("HitChip.bmp")));
         ASSERT_TRUE(QFile::copy(QDir(SuiteFolder()).filePath(file), Path(QStringLiteral("HitChip.bmp"))));
         Restart();
-        EXPECT_TRUE(messages.empty());   // start-up says nothing about the hit chips
+        EXPECT_TRUE(messages.empty()); // start-up says nothing about the hit chips
         const TOutcome asSheet = Expected().at(file);
         if (asSheet == NoPalette || asSheet == Unreadable) {
             EXPECT_EQ(HitChipBmp, nullptr);

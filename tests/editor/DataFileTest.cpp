@@ -20,11 +20,14 @@ QByteArray StageFile(int32_t width, int32_t height, uint16_t chip, uint8_t hit)
 
 TEST_F(EditorTest, SavingTheStartupStageWritesTheEmptyFile)
 {
-    Answer(Path("start"));   // typed without extension
+    Answer(Path("start")); // typed without extension
     form->BtnDataSave->click();
     const QByteArray file = ReadFile("start.dat");
     ASSERT_EQ(file.size(), 4492);
-    EXPECT_EQ(file.left(12), QByteArray::fromHex("a00f0000" "00020000" "c0010000"));
+    EXPECT_EQ(file.left(12),
+        QByteArray::fromHex("a00f0000"
+                            "00020000"
+                            "c0010000"));
     EXPECT_EQ(file.mid(12, 3584), QByteArray(3584, '\xff'));
     EXPECT_EQ(file.mid(12 + 3584), QByteArray(896, '\x0f'));
     EXPECT_TRUE(messages.empty());
@@ -32,7 +35,7 @@ TEST_F(EditorTest, SavingTheStartupStageWritesTheEmptyFile)
 
 TEST_F(EditorTest, SaveDropsChipsOffTheBlankSheetAndClampsHitsInMemoryToo)
 {
-    MapBack[1][0] = 448;   // the blank start-up sheet holds chips 0 .. 447
+    MapBack[1][0] = 448; // the blank start-up sheet holds chips 0 .. 447
     MapBack[0][1] = 447;
     MapHit[2][0] = 16;
     Answer(Path("s.dat"));
@@ -56,11 +59,11 @@ TEST_F(EditorTest, LoadReplacesTheStageUpdatesTheBoxesAndRedraws)
     EXPECT_EQ(StageHeight, 224);
     EXPECT_EQ(MapBack.Columns(), 20);
     EXPECT_EQ(MapFore[19][13], 5);
-    EXPECT_EQ(MapHit[0][0], 15);   // 20 in the file
+    EXPECT_EQ(MapHit[0][0], 15); // 20 in the file
     EXPECT_EQ(form->EditStageWidth->Text(), QStringLiteral("1"));
     EXPECT_EQ(form->EditStageHeight->Text(), QStringLiteral("1"));
     EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("320 x 224"));
-    EXPECT_EQ(ViewPosX, 3);   // the load leaves the view where it was
+    EXPECT_EQ(ViewPosX, 3); // the load leaves the view where it was
     EXPECT_TRUE(form->ImgBack->HasPicture());
     EXPECT_EQ(form->LblMiniMap->Caption(), QStringLiteral("□\r\n"));
 }
@@ -68,7 +71,11 @@ TEST_F(EditorTest, LoadReplacesTheStageUpdatesTheBoxesAndRedraws)
 TEST_F(EditorTest, RejectedLoadsShowTheirMessageAndChangeNothing)
 {
     const QByteArray good = StageFile(256, 224, 1, 1);
-    struct Case { const char* name; QByteArray bytes; const char* message; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
     const Case cases[] = {
         {"swapped.dat", QByteArray::fromHex("00000fa0") + good.mid(4), "ＩＤ認識エラー"},
         {"short.dat", QByteArray::fromHex("a00f"), "ＩＤ認識エラー"},
@@ -87,7 +94,7 @@ TEST_F(EditorTest, RejectedLoadsShowTheirMessageAndChangeNothing)
         EXPECT_EQ(StageWidth, 512);
         EXPECT_EQ(MapBack, back);
         EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("512 x 448"));
-        EXPECT_FALSE(form->ImgBack->HasPicture());   // no redraw
+        EXPECT_FALSE(form->ImgBack->HasPicture()); // no redraw
     }
 }
 
@@ -136,7 +143,7 @@ TEST_F(EditorTest, SaveThenLoadRestoresTheStage)
 
 TEST_F(EditorTest, VersionThreeImportEmptiesTheForegroundAndMovesTheViewHome)
 {
-    TMemoryStream v3;   // 512 x 448: 896 cells
+    TMemoryStream v3; // 512 x 448: 896 cells
     v3.WriteInt32(512);
     v3.WriteInt32(448);
     for (int i = 0; i < 896; ++i)
@@ -154,7 +161,7 @@ TEST_F(EditorTest, VersionThreeImportEmptiesTheForegroundAndMovesTheViewHome)
     form->BtnOldDataLoad->click();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(MapBack[1][0], 5);
-    EXPECT_EQ(MapBack[0][0], 3000);   // kept as it is, off the sheet or not
+    EXPECT_EQ(MapBack[0][0], 3000); // kept as it is, off the sheet or not
     EXPECT_EQ(MapHit[0][1], 20);
     EXPECT_EQ(MapFore[0][0], ChipNone);
     EXPECT_EQ(ViewPosX, 0);
@@ -168,7 +175,7 @@ TEST_F(EditorTest, VersionThreeImportEmptiesTheForegroundAndMovesTheViewHome)
     // A data file of the current format is no version-3 file.
     Answer(Path("new.dat"));
     form->BtnDataSave->click();
-    EXPECT_EQ(MapBack[0][0], ChipNone);   // the save dropped chip 3000
+    EXPECT_EQ(MapBack[0][0], ChipNone); // the save dropped chip 3000
     EXPECT_EQ(MapHit[0][1], 15);
     Answer(Path("new.dat"));
     form->BtnOldDataLoad->click();
@@ -185,7 +192,7 @@ TEST_F(EditorTest, LayoutPictureIsTheWholeStageWhateverTheViewShows)
     Answer(Path("map"));
     form->BtnSaveMap->click();
     TBitmap picture;
-    picture.LoadFromFile(Path("map.bmp"));   // the default extension was added
+    picture.LoadFromFile(Path("map.bmp")); // the default extension was added
     EXPECT_EQ(picture.Width(), 512);
     EXPECT_EQ(picture.Height(), 448);
     EXPECT_EQ(picture.ScanLine(320)[320], MapChipBmp->ScanLine(0)[48]);

@@ -30,7 +30,7 @@ protected:
             answers.pop_front();
             return answer;
         };
-        QDir::setCurrent(dir.path());   // no HitChip.bmp unless a test puts one there
+        QDir::setCurrent(dir.path()); // no HitChip.bmp unless a test puts one there
         form = std::make_unique<TForm1>();
         Form1 = form.get();
     }

@@ -38,12 +38,22 @@ protected:
 
 TEST_F(NavigationTest, ViewButtonsStepOneScreenWithinTheirBounds)
 {
-    struct Step { TButton* button; int32_t x, y; int redraws; };
+    struct Step {
+        TButton* button;
+        int32_t x, y;
+        int redraws;
+    };
     const Step steps[] = {
-        {form->BtnLeft, -1, 0, 1},  {form->BtnLeft, -1, 0, 0},   // stops at -1, no redraw
-        {form->BtnRight, 0, 0, 1},  {form->BtnRight, 1, 0, 1},  {form->BtnRight, 1, 0, 0},
-        {form->BtnUp, 1, -1, 1},    {form->BtnUp, 1, -1, 0},
-        {form->BtnDown, 1, 0, 1},   {form->BtnDown, 1, 1, 1},   {form->BtnDown, 1, 1, 0},
+        {form->BtnLeft, -1, 0, 1},
+        {form->BtnLeft, -1, 0, 0}, // stops at -1, no redraw
+        {form->BtnRight, 0, 0, 1},
+        {form->BtnRight, 1, 0, 1},
+        {form->BtnRight, 1, 0, 0},
+        {form->BtnUp, 1, -1, 1},
+        {form->BtnUp, 1, -1, 0},
+        {form->BtnDown, 1, 0, 1},
+        {form->BtnDown, 1, 1, 1},
+        {form->BtnDown, 1, 1, 0},
     };
     for (const Step& s : steps) {
         const QString miniMap = form->LblMiniMap->Caption();
@@ -52,7 +62,7 @@ TEST_F(NavigationTest, ViewButtonsStepOneScreenWithinTheirBounds)
         EXPECT_EQ(ViewPosX, s.x) << s.button->text().toStdString();
         EXPECT_EQ(ViewPosY, s.y) << s.button->text().toStdString();
         EXPECT_EQ(redraws->count, s.redraws);
-        EXPECT_EQ(form->LblMiniMap->Caption() != miniMap, s.redraws > 0);   // the mini map follows
+        EXPECT_EQ(form->LblMiniMap->Caption() != miniMap, s.redraws > 0); // the mini map follows
     }
     EXPECT_EQ(form->LblMiniMap->Caption(), QStringLiteral("□□\r\n□■\r\n"));
 
@@ -97,18 +107,23 @@ TEST_F(NavigationTest, EachVisibilityBoxRedrawsTheView)
 
 TEST_F(NavigationTest, ChoosingAnEditLayerShowsIt)
 {
-    struct Case { int item; TCheckBox* box; bool wasChecked; int redraws; };
+    struct Case {
+        int item;
+        TCheckBox* box;
+        bool wasChecked;
+        int redraws;
+    };
     const Case cases[] = {
-        {1, form->CheckFore, false, 2},   // the box's own redraw, then the group's
+        {1, form->CheckFore, false, 2}, // the box's own redraw, then the group's
         {2, form->CheckHit, false, 2},
-        {0, form->CheckBack, true, 1},    // already checked: only the group redraws
+        {0, form->CheckBack, true, 1}, // already checked: only the group redraws
         {1, form->CheckFore, true, 1},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.box->Checked(), c.wasChecked);
         redraws->count = 0;
         QRadioButton* item = form->RadioEdit->Items[c.item];
-        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));   // on its circle
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2)); // on its circle
         EXPECT_EQ(form->RadioEdit->ItemIndex(), c.item);
         EXPECT_TRUE(c.box->Checked());
         EXPECT_EQ(redraws->count, c.redraws) << c.item;
@@ -117,7 +132,11 @@ TEST_F(NavigationTest, ChoosingAnEditLayerShowsIt)
 
 TEST_F(NavigationTest, FunctionKeysToggleTheBoxesWhateverTheModifiers)
 {
-    struct Case { Qt::Key key; TCheckBox* box; Qt::KeyboardModifiers modifiers; };
+    struct Case {
+        Qt::Key key;
+        TCheckBox* box;
+        Qt::KeyboardModifiers modifiers;
+    };
     const Case cases[] = {
         {Qt::Key_F1, form->CheckBack, {}},
         {Qt::Key_F2, form->CheckFore, Qt::ControlModifier},
@@ -146,13 +165,20 @@ TEST_F(NavigationTest, FunctionKeysToggleTheBoxesWhateverTheModifiers)
 TEST_F(NavigationTest, CtrlWithKeypadDigitsMovesTheView)
 {
     CurMapChip = 17;
-    struct Case { Qt::Key key; Qt::KeyboardModifiers modifiers; int32_t x, y; };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t x, y;
+    };
     const Case cases[] = {
-        {Qt::Key_6, Qt::KeypadModifier, 1, 0},  {Qt::Key_2, Qt::KeypadModifier, 1, 1},
-        {Qt::Key_4, Qt::KeypadModifier, 0, 1},  {Qt::Key_8, Qt::KeypadModifier, 0, 0},
-        {Qt::Key_8, Qt::KeypadModifier, 0, -1}, {Qt::Key_8, Qt::KeypadModifier, 0, -1},
-        {Qt::Key_6, Qt::NoModifier, 0, -1},     // the top-row 6 is no keypad key
-        {Qt::Key_Right, Qt::KeypadModifier, 0, -1},   // the keypad's 6 with Num Lock off
+        {Qt::Key_6, Qt::KeypadModifier, 1, 0},
+        {Qt::Key_2, Qt::KeypadModifier, 1, 1},
+        {Qt::Key_4, Qt::KeypadModifier, 0, 1},
+        {Qt::Key_8, Qt::KeypadModifier, 0, 0},
+        {Qt::Key_8, Qt::KeypadModifier, 0, -1},
+        {Qt::Key_8, Qt::KeypadModifier, 0, -1},
+        {Qt::Key_6, Qt::NoModifier, 0, -1}, // the top-row 6 is no keypad key
+        {Qt::Key_Right, Qt::KeypadModifier, 0, -1}, // the keypad's 6 with Num Lock off
         {Qt::Key_5, Qt::KeypadModifier, 0, -1},
     };
     for (const Case& c : cases) {
@@ -161,25 +187,31 @@ TEST_F(NavigationTest, CtrlWithKeypadDigitsMovesTheView)
         EXPECT_EQ(ViewPosY, c.y) << c.key;
     }
     EXPECT_EQ(CurMapChip, 17);
-    EXPECT_FALSE(FramedAt(17));   // Ctrl keys never redraw the palette
+    EXPECT_FALSE(FramedAt(17)); // Ctrl keys never redraw the palette
     EXPECT_EQ(form->LblMiniMap->Caption(), QStringLiteral("■■\r\n□□\r\n"));
 }
 
 TEST_F(NavigationTest, KeypadDigitsMoveTheChipWithinTheSheetAndAlwaysRedrawThePalette)
 {
-    struct Case { int sheetHeight; int32_t start; Qt::Key key; Qt::KeyboardModifiers modifiers; int32_t end; };
+    struct Case {
+        int sheetHeight;
+        int32_t start;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t end;
+    };
     const Case cases[] = {
-        {448, 15, Qt::Key_6, Qt::KeypadModifier, 15},   // column 15: no further right
-        {448, 15, Qt::Key_8, Qt::KeypadModifier, 15},   // row 0: no further up
+        {448, 15, Qt::Key_6, Qt::KeypadModifier, 15}, // column 15: no further right
+        {448, 15, Qt::Key_8, Qt::KeypadModifier, 15}, // row 0: no further up
         {448, 15, Qt::Key_2, Qt::KeypadModifier, 31},
         {448, 15, Qt::Key_4, Qt::KeypadModifier | Qt::ShiftModifier, 14},
         {448, 16, Qt::Key_4, Qt::KeypadModifier, 16},
         {448, 40, Qt::Key_8, Qt::KeypadModifier, 24},
         {448, 40, Qt::Key_6, Qt::KeypadModifier | Qt::AltModifier, 41},
-        {16, 3, Qt::Key_2, Qt::KeypadModifier, 3},       // one row of chips: never down
+        {16, 3, Qt::Key_2, Qt::KeypadModifier, 3}, // one row of chips: never down
         {2040, 125 * 16, Qt::Key_2, Qt::KeypadModifier, 126 * 16},
-        {2040, 126 * 16, Qt::Key_2, Qt::KeypadModifier, 126 * 16},   // not into the part row 127
-        {448, 40, Qt::Key_6, Qt::NoModifier, 40},        // top-row digits, arrows and letters: no move
+        {2040, 126 * 16, Qt::Key_2, Qt::KeypadModifier, 126 * 16}, // not into the part row 127
+        {448, 40, Qt::Key_6, Qt::NoModifier, 40}, // top-row digits, arrows and letters: no move
         {448, 40, Qt::Key_Right, Qt::KeypadModifier, 40},
         {448, 40, Qt::Key_Down, Qt::NoModifier, 40},
         {448, 40, Qt::Key_A, Qt::NoModifier, 40},

@@ -73,8 +73,8 @@ protected:
     // A pointer move over the palette with the given buttons held.
     void MoveOverPalette(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent move(QEvent::MouseMove, at, form->ImgMapChip->mapToGlobal(at), Qt::NoButton, buttons,
-                         Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, at, form->ImgMapChip->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(form->ImgMapChip, &move);
     }
 };
@@ -93,20 +93,22 @@ TEST_F(PaletteTest, AnyButtonChoosesTheChipUnderThePointerAndFramesIt)
     QTest::mouseClick(form->ImgMapChip, Qt::LeftButton, {}, QPoint(255, 2047));
     EXPECT_EQ(CurMapChip, 2047);
     ExpectFramedSquare(form->ImgMapChip->Canvas(), 240, 2032, GreyAt);
-    EXPECT_EQ(form->LblChipNum->Caption(), QStringLiteral("チップ：$0"));   // choosing does not touch it
+    EXPECT_EQ(form->LblChipNum->Caption(), QStringLiteral("チップ：$0")); // choosing does not touch it
 }
 
 TEST_F(PaletteTest, ChipNumberLabelShowsThePointersChipInHex)
 {
-    struct Case { QPoint at; Qt::MouseButtons held; const char* caption; };
+    struct Case {
+        QPoint at;
+        Qt::MouseButtons held;
+        const char* caption;
+    };
     const Case cases[] = {
-        {{100, 300}, Qt::NoButton, "$126"},
-        {{0, 0}, Qt::NoButton, "$000"},
-        {{160, 16}, Qt::NoButton, "$01A"},
+        {{100, 300}, Qt::NoButton, "$126"}, {{0, 0}, Qt::NoButton, "$000"}, {{160, 16}, Qt::NoButton, "$01A"},
         {{255, 2047}, Qt::NoButton, "$7FF"},
-        {{-16, 5}, Qt::LeftButton, "$FFFFFFFF"},   // held and dragged off the left edge
+        {{-16, 5}, Qt::LeftButton, "$FFFFFFFF"}, // held and dragged off the left edge
         {{-1, -17}, Qt::LeftButton, "$FFFFFFF0"},
-        {{300, 40}, Qt::RightButton, "$032"},      // off the right edge: column 18 of row 2
+        {{300, 40}, Qt::RightButton, "$032"}, // off the right edge: column 18 of row 2
     };
     for (const Case& c : cases) {
         MoveOverPalette(c.at, c.held);
@@ -126,10 +128,13 @@ TEST_F(PaletteTest, HitPaletteTakesTheColumnOnlyAndFramesWithoutClearing)
     ASSERT_TRUE(HitChipBmp);
     QImage& surface = form->ImgHitChip->Canvas();
 
-    struct Case { int x, y; Qt::MouseButton button; int32_t chosen; };
+    struct Case {
+        int x, y;
+        Qt::MouseButton button;
+        int32_t chosen;
+    };
     for (const Case& c : {Case{255, 3, Qt::RightButton, 15}, Case{0, 15, Qt::LeftButton, 0},
-                          Case{15, 0, Qt::MiddleButton, 0}, Case{200, 8, Qt::LeftButton, 12},
-                          Case{16, 8, Qt::LeftButton, 1}}) {
+             Case{15, 0, Qt::MiddleButton, 0}, Case{200, 8, Qt::LeftButton, 12}, Case{16, 8, Qt::LeftButton, 1}}) {
         QTest::mouseClick(form->ImgHitChip, c.button, {}, QPoint(c.x, c.y));
         EXPECT_EQ(CurHitChip, c.chosen) << c.x;
     }
@@ -138,7 +143,7 @@ TEST_F(PaletteTest, HitPaletteTakesTheColumnOnlyAndFramesWithoutClearing)
     EXPECT_EQ(surface.pixel(240, 0), Frame);
     EXPECT_EQ(surface.pixel(193, 14), Frame);
     EXPECT_EQ(surface.pixel(200, 8), qRgb(255, 255, 255));
-    EXPECT_EQ(surface.pixel(0, 0), GreyAt(0, 0));   // the frame at 0 was covered by the picture
+    EXPECT_EQ(surface.pixel(0, 0), GreyAt(0, 0)); // the frame at 0 was covered by the picture
 }
 
 TEST_F(PaletteTest, WithoutHitChipsTheChoiceIsKeptButNothingIsDrawn)
@@ -153,7 +158,10 @@ TEST_F(PaletteTest, SheetSizesAreCheckedWidthFirst)
 {
     const QString width = QStringLiteral("マップチップ画像の横サイズは256固定です");
     const QString height = QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています");
-    struct Case { int w, h; QString message; };
+    struct Case {
+        int w, h;
+        QString message;
+    };
     const Case cases[] = {{256, 2048, {}}, {256, 2049, height}, {255, 100, width}, {300, 3000, width}, {256, 40, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -168,7 +176,7 @@ TEST_F(PaletteTest, SheetSizesAreCheckedWidthFirst)
 
         LoadSheet(SaveSheet("sheet.bmp", c.w, c.h));
         EXPECT_EQ(CurMapChip, 3);
-        EXPECT_EQ(form->ImgBack->Picture(), view);   // the view is not redrawn
+        EXPECT_EQ(form->ImgBack->Picture(), view); // the view is not redrawn
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(MapChipBmp->Width(), c.w);
@@ -214,7 +222,7 @@ TEST_F(PaletteTest, AnUnreadableFileIsReportedByNameAndKeepsTheSheet)
     }
 
     messages.clear();
-    LoadSheet(std::nullopt);   // cancelled
+    LoadSheet(std::nullopt); // cancelled
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(MapChipBmp.get(), sheet);
 }

@@ -79,7 +79,7 @@ TEST_F(ResizeTest, SizeChangeNeverGoesBelowTwoScreensEachWay)
         EXPECT_EQ(StageHeight, 448);
         EXPECT_EQ(MapHit.Rows(), 28);
         EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("512 x 448"));
-        EXPECT_EQ(form->EditStageWidth->Text(), QString::fromUtf8(across));   // as typed
+        EXPECT_EQ(form->EditStageWidth->Text(), QString::fromUtf8(across)); // as typed
         EXPECT_EQ(form->EditStageHeight->Text(), QString::fromUtf8(down));
     }
 }
@@ -109,14 +109,18 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
     FillDistinct(40000);
     ViewPosX = 1;
     MousePosX = 70;
-    struct Case { const char* across; const char* down; QString message; };
+    struct Case {
+        const char* across;
+        const char* down;
+        QString message;
+    };
     const Case cases[] = {
         {"abc", "3", QStringLiteral("'abc' is not a valid integer value")},
         {"3", "abc", QStringLiteral("'abc' is not a valid integer value")},
-        {"abc", "xyz", QStringLiteral("'abc' is not a valid integer value")},   // the width first
+        {"abc", "xyz", QStringLiteral("'abc' is not a valid integer value")}, // the width first
         {"", "2", QStringLiteral("'' is not a valid integer value")},
         {"4294967296", "2", QStringLiteral("'4294967296' is not a valid integer value")},
-        {"8388608", "2", TooLarge},   // 2^31 pixels
+        {"8388608", "2", TooLarge}, // 2^31 pixels
         {"2", "9586981", TooLarge},
         {"-8388609", "2", TooLarge},
     };
@@ -129,14 +133,14 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
         EXPECT_EQ(messages, std::vector<QString>{c.message}) << c.across << " x " << c.down;
         EXPECT_TRUE(Everything() == before) << c.across << " x " << c.down;
     }
-    EXPECT_FALSE(form->ImgBack->HasPicture());   // not even redrawn
+    EXPECT_FALSE(form->ImgBack->HasPicture()); // not even redrawn
 }
 
 TEST_F(ResizeTest, SizeChangeThatCannotBeAllocatedTouchesNothing)
 {
     SKIP_UNLESS_NEW_CAN_FAIL();
     FillDistinct(40000);
-    form->EditStageWidth->SetText(QStringLiteral("8388607"));   // fits 32 bits, not the memory
+    form->EditStageWidth->SetText(QStringLiteral("8388607")); // fits 32 bits, not the memory
     form->EditStageHeight->SetText(QStringLiteral("9586980"));
     const Everything before;
     form->BtnChangeSize->click();
@@ -243,7 +247,7 @@ TEST_F(ResizeTest, RemovingTheLeftColumnLeavesTheViewWhereItWas)
     EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("256 x 448"));
 
     form->BtnDelLeft->click();
-    form->BtnDelLeft->click();   // width 0: nothing more to remove
+    form->BtnDelLeft->click(); // width 0: nothing more to remove
     EXPECT_EQ(StageWidth, 0);
     EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("0 x 448"));
 }

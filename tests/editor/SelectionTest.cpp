@@ -13,10 +13,7 @@ protected:
     }
 
     // The middle of a cell in pixels of the view.
-    static QPoint At(int column, int row)
-    {
-        return {column * 16 + 8 - ViewPosX * 256, row * 16 + 8 - ViewPosY * 224};
-    }
+    static QPoint At(int column, int row) { return {column * 16 + 8 - ViewPosX * 256, row * 16 + 8 - ViewPosY * 224}; }
     // Sent as events of their own: QTest would take the point (0, 0) for the middle of the view.
     void Press(Qt::MouseButton button, QPoint at) { Send(QEvent::MouseButtonPress, button, button, at); }
     void Release(Qt::MouseButton button, QPoint at) { Send(QEvent::MouseButtonRelease, button, Qt::NoButton, at); }
@@ -55,15 +52,18 @@ protected:
 
 TEST_F(SelectionTest, DragSelectsBothCellsAndAllBetweenInEveryDirection)
 {
-    struct Case { int viewX; QPoint from, to; TRect rect; };
+    struct Case {
+        int viewX;
+        QPoint from, to;
+        TRect rect;
+    };
     const Case cases[] = {
-        {0, At(5, 3), At(7, 4), {5, 3, 8, 5}},    // down and right
-        {0, At(5, 3), At(2, 1), {2, 1, 6, 4}},    // up and left
-        {0, At(5, 3), At(7, 1), {5, 1, 8, 4}},    // up and right
-        {0, At(5, 3), At(2, 6), {2, 3, 6, 7}},    // down and left
-        {0, At(5, 3), At(4, 3), {4, 3, 6, 4}},
-        {0, At(5, 3), At(5, 3), {5, 3, 6, 4}},    // one cell
-        {1, {0, 0}, {47, 15}, {16, 0, 19, 1}},    // view at the second screen
+        {0, At(5, 3), At(7, 4), {5, 3, 8, 5}}, // down and right
+        {0, At(5, 3), At(2, 1), {2, 1, 6, 4}}, // up and left
+        {0, At(5, 3), At(7, 1), {5, 1, 8, 4}}, // up and right
+        {0, At(5, 3), At(2, 6), {2, 3, 6, 7}}, // down and left
+        {0, At(5, 3), At(4, 3), {4, 3, 6, 4}}, {0, At(5, 3), At(5, 3), {5, 3, 6, 4}}, // one cell
+        {1, {0, 0}, {47, 15}, {16, 0, 19, 1}}, // view at the second screen
     };
     for (const Case& c : cases) {
         ViewPosX = c.viewX;
@@ -99,16 +99,16 @@ TEST_F(SelectionTest, PressAnchorsWithoutRedrawAndReleaseRedraws)
 TEST_F(SelectionTest, MiddlePressClearsAndRedrawsButTheToolBoxOnlyClears)
 {
     QList<QRgb> palette = TBitmap::DefaultPalette();
-    palette[15] = qRgb(40, 60, 90);   // the backdrop is not the frame's white
+    palette[15] = qRgb(40, 60, 90); // the backdrop is not the frame's white
     MapChipBmp->SetPalette(palette);
     Select(At(2, 2), At(4, 4));
     const QImage framed = form->ImgBack->Picture();
     EXPECT_EQ(framed.pixel(32, 32), qRgb(255, 255, 255));
 
-    QTest::mouseClick(form->GroupTool, Qt::LeftButton, {}, QPoint(110, 30));   // beside the tool bar
+    QTest::mouseClick(form->GroupTool, Qt::LeftButton, {}, QPoint(110, 30)); // beside the tool bar
     EXPECT_EQ(SelRect, (TRect{-1, -1, -1, -1}));
     EXPECT_EQ(SelStart, (TPoint{-1, -1}));
-    EXPECT_EQ(form->ImgBack->Picture(), framed);   // the frame stays until the next redraw
+    EXPECT_EQ(form->ImgBack->Picture(), framed); // the frame stays until the next redraw
 
     Select(At(2, 2), At(4, 4));
     Click(Qt::MiddleButton, At(20, 20));
@@ -125,7 +125,7 @@ TEST_F(SelectionTest, TheMenuOffersCopyAndCutForASelectionAndPasteOtherwise)
     EXPECT_EQ(form->PopupSelect->pos(), form->mapToGlobal(QPoint(4, 4) + At(10, 10)));
     EXPECT_EQ(ItemStates(), (std::vector<bool>{true, true, false, true}));
     EXPECT_EQ(PastePosX, 7);
-    Choose(form->Copy1);   // a clipboard of no cells
+    Choose(form->Copy1); // a clipboard of no cells
     EXPECT_EQ(ClipWidth, 0);
     EXPECT_EQ(ClipHeight, 0);
 
@@ -135,7 +135,7 @@ TEST_F(SelectionTest, TheMenuOffersCopyAndCutForASelectionAndPasteOtherwise)
     EXPECT_EQ(PastePosX, 10);
     EXPECT_EQ(PastePosY, 11);
     const TChipLayer back = MapBack;
-    Choose(form->Paste1);   // the empty clipboard pastes nothing
+    Choose(form->Paste1); // the empty clipboard pastes nothing
     EXPECT_EQ(MapBack, back);
 
     // No menu with the pen, nor off the stage.
@@ -160,7 +160,7 @@ TEST_F(SelectionTest, CopyOnTheForegroundPastesThereWhateverLayerIsEditedLater)
     EXPECT_EQ(ClipWidth, 3);
     EXPECT_EQ(ClipHeight, 2);
     EXPECT_EQ(ClipLayer, LayerFore);
-    EXPECT_EQ(SelRect, (TRect{2, 3, 5, 5}));   // the copy keeps the selection
+    EXPECT_EQ(SelRect, (TRect{2, 3, 5, 5})); // the copy keeps the selection
 
     form->RadioEdit->SetItemIndex(LayerBack);
     Click(Qt::MiddleButton, At(0, 0));
@@ -176,7 +176,7 @@ TEST_F(SelectionTest, CopyOnTheForegroundPastesThereWhateverLayerIsEditedLater)
 TEST_F(SelectionTest, CutAndPasteBackOnTheHitLayerKeepsByteValues)
 {
     MapHit[6][6] = 3;
-    MapHit[7][6] = 200;   // beyond the hit chips, as a version-3 file can hold
+    MapHit[7][6] = 200; // beyond the hit chips, as a version-3 file can hold
     MapHit[6][7] = 0;
     const THitLayer before = MapHit;
     form->RadioEdit->SetItemIndex(LayerHit);
@@ -215,7 +215,7 @@ TEST_F(SelectionTest, PastingPastTheRightAndBottomEdgesLeavesTheRestOut)
     expected[30][26] = 100;
     expected[31][26] = 110;
     expected[30][27] = 101;
-    expected[31][27] = 111;   // rows past the bottom of column 30 must not spill into column 31
+    expected[31][27] = 111; // rows past the bottom of column 30 must not spill into column 31
     MenuOnCell(30, 26);
     Choose(form->Paste1);
     EXPECT_EQ(MapBack, expected);
@@ -224,13 +224,13 @@ TEST_F(SelectionTest, PastingPastTheRightAndBottomEdgesLeavesTheRestOut)
 TEST_F(SelectionTest, ASelectionLeftOutsideByAResizeIsCutDownToTheStage)
 {
     ViewPosX = 1;
-    form->BtnAddLeft->click();   // 768 x 448
+    form->BtnAddLeft->click(); // 768 x 448
     for (int c = 27; c < 36; ++c)
         for (int r = 20; r < 28; ++r)
             MapBack[c][r] = uint16_t(c * 100 + r);
     Select(At(28, 20), At(35, 27));
     form->EditStageWidth->SetText(QStringLiteral("2"));
-    form->BtnChangeSize->click();   // columns 32 .. 35 are gone
+    form->BtnChangeSize->click(); // columns 32 .. 35 are gone
     ASSERT_EQ(SelRect, (TRect{28, 20, 36, 28}));
 
     MenuOnCell(1, 1);
@@ -240,7 +240,7 @@ TEST_F(SelectionTest, ASelectionLeftOutsideByAResizeIsCutDownToTheStage)
     EXPECT_EQ(ClipData[3][7], 3127);
     EXPECT_EQ(MapBack[28][20], ChipNone);
     EXPECT_EQ(MapBack[31][27], ChipNone);
-    EXPECT_EQ(MapBack[27][27], 2727);   // left of the selection
+    EXPECT_EQ(MapBack[27][27], 2727); // left of the selection
 
     // Wholly outside after removing a column of screens: the copy is empty, the paste does nothing.
     form->BtnDelLeft->click();

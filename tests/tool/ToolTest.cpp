@@ -102,7 +102,8 @@ protected:
 TEST_F(ToolTest, RenderWritesWhatTheEditorWrites)
 {
     // The generated sample stage when the build has made it, else the pattern stage.
-    const QString sampleStage = RUZEV4_BINARY_DIR "/SampleStage.dat", sampleSheet = RUZEV4_BINARY_DIR "/SampleChips.bmp";
+    const QString sampleStage = RUZEV4_BINARY_DIR "/SampleStage.dat",
+                  sampleSheet = RUZEV4_BINARY_DIR "/SampleChips.bmp";
     const bool sample = QFileInfo::exists(sampleStage) && QFileInfo::exists(sampleSheet);
     const QString stageFile = sample ? sampleStage : stage, sheetFile = sample ? sampleSheet : sheet;
     SCOPED_TRACE(stageFile.toStdString());
@@ -119,7 +120,7 @@ TEST_F(ToolTest, ConvertV3WritesWhatImportThenSaveWrite)
 {
     constexpr int N = 32 * 28;
     QByteArray old = Le32(512) + Le32(448) + QByteArray(2 * N, char(0xFF)) + QByteArray(N, char(15));
-    for (int i = 0; i < 40; ++i) {   // chips 0 to 117 and a few off any sheet, hit values up to 26
+    for (int i = 0; i < 40; ++i) { // chips 0 to 117 and a few off any sheet, hit values up to 26
         const uint16_t chip = i % 10 == 9 ? uint16_t(3000 + i) : uint16_t(i * 3);
         old[8 + 2 * (i * 17)] = char(chip & 0xff);
         old[8 + 2 * (i * 17) + 1] = char(chip >> 8);
@@ -153,8 +154,8 @@ TEST_F(ToolTest, InfoTellsSizeCellsAndChipsOffASheet)
     TRun run = Tool({"info", Path("startup.dat")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* line : {"identifier 4000, 4492 bytes", "size: 512 x 448 pixels, 2 x 2 screens, 32 x 28 cells",
-                             "background: 0 of 896 cells in use", "foreground: 0 of 896 cells in use",
-                             "hit: 0 of 896 cells in use", "highest chip: none"})
+             "background: 0 of 896 cells in use", "foreground: 0 of 896 cells in use", "hit: 0 of 896 cells in use",
+             "highest chip: none"})
         EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
 
     // Chips far beyond any sheet are counted as they are in the file; the 448-chip sheet would
@@ -172,13 +173,16 @@ TEST_F(ToolTest, InfoTellsSizeCellsAndChipsOffASheet)
     run = Tool({"info", Path("chips.dat"), "--sheet", Path("448.bmp")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* line : {"background: 2 of 896", "foreground: 2 of 896", "hit: 1 of 896", "highest chip: 60000",
-                             "448 chips; 3 cells hold chips off it"})
+             "448 chips; 3 cells hold chips off it"})
         EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
 
     // A bad file: the editor's message on standard error.
-    struct Case { QByteArray bytes; const char* message; };
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+    };
     for (const Case& c : {Case{startup.Bytes().chopped(1), "サイズがずれています。"},
-                          Case{QByteArray::fromHex("00000fa0") + startup.Bytes().mid(4), "ＩＤ認識エラー"}}) {
+             Case{QByteArray::fromHex("00000fa0") + startup.Bytes().mid(4), "ＩＤ認識エラー"}}) {
         WriteWholeFile(Path("bad.dat"), c.bytes);
         run = Tool({"info", Path("bad.dat")});
         EXPECT_EQ(run.exitCode, 1);
@@ -196,8 +200,8 @@ TEST_F(ToolTest, UsageErrorsExitWithTwoAndWriteNothing)
         {"render", stage, sheet},
         {"render", stage, sheet, out, Path("extra")},
         {"render", "--bogus", stage, sheet, out},
-        {"convert-v3", stage, out},                      // --sheet is required
-        {"convert-v3", stage, out, "--sheet"},           // and needs a value
+        {"convert-v3", stage, out}, // --sheet is required
+        {"convert-v3", stage, out, "--sheet"}, // and needs a value
         {"export-tmx", stage, sheet, out, "--sheet", sheet},
     };
     for (const QStringList& arguments : cases) {
@@ -226,17 +230,21 @@ TEST_F(ToolTest, BadInputExitsWithOneAndLeavesTheOutputAlone)
 {
     WriteWholeFile(Path("short.dat"), ReadWholeFile(stage).chopped(1));
     WriteWholeFile(Path("kept.bmp"), "the old content");
-    struct Case { QStringList arguments; const char* message; QStringList outputs; };
+    struct Case {
+        QStringList arguments;
+        const char* message;
+        QStringList outputs;
+    };
     const Case cases[] = {
-        {{"render", Path("short.dat"), sheet, Path("kept.bmp")}, "サイズがずれています。", {}},   // checked below
+        {{"render", Path("short.dat"), sheet, Path("kept.bmp")}, "サイズがずれています。", {}}, // checked below
         {{"render", stage, Path("missing.bmp"), Path("out.bmp")}, "は開けません", {Path("out.bmp")}},
         {{"render", stage, sheet, Path("no/such/folder/out.bmp")}, "", {Path("no")}},
-        {{"convert-v3", stage, Path("new.dat"), "--sheet", sheet}, "データのサイズがずれています。ver3データではありません。",
-         {Path("new.dat")}},
+        {{"convert-v3", stage, Path("new.dat"), "--sheet", sheet},
+            "データのサイズがずれています。ver3データではありません。", {Path("new.dat")}},
         {{"export-tmx", Path("short.dat"), sheet, Path("map.tmx"), "--hit-chips", sheet}, "サイズがずれています。",
-         {Path("map.tmx"), Path("map-hit.bmp")}},
+            {Path("map.tmx"), Path("map-hit.bmp")}},
         {{"export-tmx", stage, sheet, Path("map.tmx"), "--hit-chips", Path("missing.bmp")}, "は開けません",
-         {Path("map.tmx"), Path("map-hit.bmp")}},
+            {Path("map.tmx"), Path("map-hit.bmp")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -264,13 +272,17 @@ TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
     // Tiled's renderer leaves the map's background transparent: put it on the map's own
     // background colour, as Tiled shows it, then compare RGB pixels.
     run = RunProgram("tmxrasterizer", {"--no-smoothing", map, Path("tiled.png")}, true);
-    ASSERT_EQ(run.exitCode, 0) << "tmxrasterizer (package tiled, see scripts/install-deps.sh): " << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << "tmxrasterizer (package tiled, see scripts/install-deps.sh): "
+                               << run.err.toStdString();
     const QString document = QString::fromUtf8(ReadWholeFile(map));
-    const QString background = QRegularExpression(R"re(backgroundcolor="(#[0-9a-f]{6})")re").match(document).captured(1);
+    const QString background =
+        QRegularExpression(R"re(backgroundcolor="(#[0-9a-f]{6})")re").match(document).captured(1);
     EXPECT_EQ(background, QColor(DistinctColourSheet()->Palette()[15]).name());
-    const TRun tiled = RunProgram("convert", {Path("tiled.png"), "-background", background, "-flatten", "-alpha", "off",
-                                              "-depth", "8", "-compress", "none", "ppm:-"});
-    const TRun layout = RunProgram("convert", {Path("layout.bmp"), "-alpha", "off", "-depth", "8", "-compress", "none", "ppm:-"});
+    const TRun tiled = RunProgram("convert",
+        {Path("tiled.png"), "-background", background, "-flatten", "-alpha", "off", "-depth", "8", "-compress", "none",
+            "ppm:-"});
+    const TRun layout =
+        RunProgram("convert", {Path("layout.bmp"), "-alpha", "off", "-depth", "8", "-compress", "none", "ppm:-"});
     ASSERT_EQ(tiled.exitCode, 0) << tiled.err.toStdString();
     ASSERT_EQ(layout.exitCode, 0) << layout.err.toStdString();
     EXPECT_TRUE(layout.out.startsWith("P3\n768 448\n"));
@@ -294,7 +306,7 @@ TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
             firstGids << xml.attributes().value("firstgid").toInt();
         if (xml.name() == u"image") {
             EXPECT_EQ(xml.attributes().value("source").toString().toStdString(),
-                      firstGids.size() == 3 ? "stage-hit.bmp" : "../sheet.bmp");
+                firstGids.size() == 3 ? "stage-hit.bmp" : "../sheet.bmp");
         }
         if (xml.name() == u"layer")
             layers << xml.attributes().value("name").toString();
