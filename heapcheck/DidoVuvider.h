@@ -55,7 +55,9 @@ public:
     void WriteLine(std::string_view Text) override;
 };
 
-// Writes to the file named by the executable's full path + ".didovuvider.log".
+// Writes to the file named by the executable's full path + ".didovuvider.log", or, when
+// the executable's folder takes no files, to its name + ".didovuvider.log" in the user's
+// state folder.
 class TLogFileReport final : public TReportObject {
 public:
     constexpr TLogFileReport() = default;
@@ -63,9 +65,12 @@ public:
     bool Open() override;
     void Close() override;
     void WriteLine(std::string_view Text) override;
+    // The file that the last Open chose, whether or not it could be created.
+    std::string_view Path() const;
 
 private:
     int Handle = -1;
+    char PathText[4096] = {};
 };
 
 // Module variables. Defined here, so that a program that switches the report options on
