@@ -1,9 +1,6 @@
 #include "heapcheck/DidoVuvider.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <time.h>
-#include <sys/single_threaded.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +15,7 @@
 
 #include "heapcheck/ClassGuess.h"
 #include "heapcheck/ExecutableImage.h"
+#include "heapcheck/ListLock.h"
 #include "heapcheck/SafeRead.h"
 #include "heapcheck/SystemMemory.h"
 #include "heapcheck/UserDialog.h"
@@ -28,44 +26,6 @@ namespace {
 // What CheckerFreeMem answers for a block it leaves alone: not a pointer it handed out,
 // or one whose guards are both gone.
 constexpr int BlockNotReleased = -1;
-
-// The list and the count change under this lock once the process has a second thread
-// (the GUI library starts some); a process with one thread never takes it. It is held for
-// a few instructions, except by the exit report, which holds it while the user answers:
-// a thread that has waited long sleeps between tries.
-std::atomic_flag ListLock = ATOMIC_FLAG_INIT;
-
-[[gnu::cold, gnu::noinline]] void WaitForListLock()
-{
-    for (int Tries = 1; ListLock.test_and_set(std::memory_order_acquire); ++Tries) {
-        if (Tries < 1024) {
-            if (Tries % 64 == 0)
-                sched_yield();
-            continue;
-        }
-        const timespec Pause = {0, 200'000};
-        nanosleep(&Pause, nullptr);
-    }
-}
-
-class TListGuard {
-public:
-    TListGuard() : Locked(!__libc_single_threaded)
-    {
-        if (Locked && ListLock.test_and_set(std::memory_order_acquire))
-            WaitForListLock();
-    }
-    ~TListGuard()
-    {
-        if (Locked)
-            ListLock.clear(std::memory_order_release);
-    }
-    TListGuard(const TListGuard&) = delete;
-    TListGuard& operator=(const TListGuard&) = delete;
-
-private:
-    const bool Locked;
-};
 
 std::byte* DataOf(TBlockHeader* Header) { return reinterpret_cast<std::byte*>(Header) + HeaderSize; }
 
@@ -324,6 +284,7 @@ void InstallChecker()
         CheckerAborted = true;
         std::exit(1);
     }
+    ListLock::FavourThisThread();
     RunTime::MemoryManager = {CheckerGetMem, CheckerFreeMem, CheckerReallocMem};
     BlockList = {&BlockList, &BlockList};
     DebugOutputReport.Init();
