@@ -2,8 +2,10 @@
 
 // DidoVuvider, the heap checker: a debugging memory manager that guards every block of
 // the process, tracks the blocks the program itself asks for, and at the very end of the
-// process offers to dump the ones still allocated into "<executable>.didovuvider.log".
-// An executable linked with the didovuvider target installs it before anything else runs.
+// process offers to dump the ones still allocated into "<executable>.didovuvider.log"
+// (into the user's state folder when the executable's folder takes no files). After that
+// report it still guards every block and tracks none. An executable linked with the
+// didovuvider target installs it before anything else runs.
 
 #include <cstdint>
 #include <string_view>
