@@ -358,7 +358,7 @@ void ReportLeaks()
 {
     if (CheckerAborted)
         return;
-    RunTime::MemoryManager = {UntrackedGetMem, CheckerFreeMem, CheckerReallocMem};
+    RunTime::MemoryManager.GetMem = UntrackedGetMem; // its release and resize stay the checker's
     TListGuard Guard;
     const std::int64_t Count = LiveBlockCount;
     if (Count != 0 &&
