@@ -1,8 +1,6 @@
 #include "heapcheck/DidoVuvider.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/single_threaded.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +11,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "heapcheck/ClassGuess.h"
 #include "heapcheck/ExecutableImage.h"
+#include "heapcheck/ListLock.h"
 #include "heapcheck/SafeRead.h"
 #include "heapcheck/SystemMemory.h"
 #include "heapcheck/UserDialog.h"
@@ -26,32 +26,6 @@ namespace {
 // What CheckerFreeMem answers for a block it leaves alone: not a pointer it handed out,
 // or one whose guards are both gone.
 constexpr int BlockNotReleased = -1;
-
-// The list and the count change under this lock once the process has a second thread
-// (the GUI library starts some); a process with one thread never takes it.
-std::atomic_flag ListLock = ATOMIC_FLAG_INIT;
-
-class TListGuard {
-public:
-    TListGuard() : Locked(!__libc_single_threaded)
-    {
-        if (!Locked)
-            return;
-        for (int Tries = 1; ListLock.test_and_set(std::memory_order_acquire); ++Tries)
-            if (Tries % 64 == 0)
-                sched_yield();
-    }
-    ~TListGuard()
-    {
-        if (Locked)
-            ListLock.clear(std::memory_order_release);
-    }
-    TListGuard(const TListGuard&) = delete;
-    TListGuard& operator=(const TListGuard&) = delete;
-
-private:
-    const bool Locked;
-};
 
 std::byte* DataOf(TBlockHeader* Header) { return reinterpret_cast<std::byte*>(Header) + HeaderSize; }
 
@@ -84,9 +58,8 @@ void Unlink(TBlockHeader* Header)
 
 // When the front guard is gone, Size may be gone too, so the rear guard is read where
 // Size points through a read that cannot fault.
-[[gnu::cold, gnu::noinline]] bool RearGuardHolds(TBlockHeader* Header)
+[[gnu::cold, gnu::noinline]] bool RearGuardHolds(TBlockHeader* Header, std::int64_t Size)
 {
-    const std::int64_t Size = Header->Size;
     std::uintptr_t TailAddress = 0;
     if (Size < 0 ||
         __builtin_add_overflow(
@@ -97,7 +70,7 @@ void Unlink(TBlockHeader* Header)
 }
 
 // The guard test without its breakpoint.
-bool GuardsHold(TBlockHeader* Header) { return Header->SelfPtr == Header || RearGuardHolds(Header); }
+bool GuardsHold(TBlockHeader* Header) { return Header->SelfPtr == Header || RearGuardHolds(Header, Header->Size); }
 
 bool DebuggerAttached()
 {
@@ -155,25 +128,151 @@ void* NewBlock(std::int64_t Size, bool Track)
     return nullptr;
 }
 
-// Oldest first. A block whose guards are both gone ends the walk: its links cannot be trusted.
-void WriteLeftBlocks()
+enum class TLinkState { Sound, GuardsDamaged, LinkDamaged, Unreadable };
+
+struct TListEntry {
+    TBlockLinks* Links;
+    TLinkState State;
+};
+
+// What the exit report finds in the list. The walk from the oldest block follows a link
+// only to a header that can be read and links back to where the walk came from; it goes
+// on past a block whose guards are gone as long as the next block links back to it. When
+// it cannot come round, a second walk goes from the newest block back towards it.
+struct TListWalk {
+    std::vector<TListEntry> FromOldest; // oldest first
+    std::vector<TListEntry> FromNewest; // newest first
+    bool Complete = false; // the first walk came round: FromNewest is empty
+    bool Met = false; // the second walk reached the first
+};
+
+// Onward is the next link along the walk, or none when the header cannot be read.
+TLinkState StateOf(TBlockLinks* Links, TBlockLinks* CameFrom, bool TowardsNewer, TBlockLinks** Onward)
 {
-    std::int64_t Number = 0;
-    for (TBlockLinks* Links = BlockList.Prev; Links != &BlockList; Links = Links->Prev) {
-        auto* Header = reinterpret_cast<TBlockHeader*>(Links);
-        if (!GuardsHold(Header))
-            break;
-        ++Number;
-        std::string Guess;
-        if (GuessClassNames) {
-            const std::string ClassName = GuessClassName(DataOf(Header));
-            if (!ClassName.empty())
-                Guess = "(推定クラス名:" + ClassName + ")";
+    auto* Header = reinterpret_cast<TBlockHeader*>(Links);
+    TBlockHeader Copy;
+    *Onward = nullptr;
+    if (!SafeRead(reinterpret_cast<std::uintptr_t>(Header), &Copy, sizeof Copy))
+        return TLinkState::Unreadable;
+    *Onward = TowardsNewer ? Copy.Links.Prev : Copy.Links.Next;
+    if ((TowardsNewer ? Copy.Links.Next : Copy.Links.Prev) != CameFrom)
+        return TLinkState::LinkDamaged;
+    return Copy.SelfPtr == Header || RearGuardHolds(Header, Copy.Size) ? TLinkState::Sound : TLinkState::GuardsDamaged;
+}
+
+enum class TWalkEnd { CameRound, MetTheOtherWalk, CannotGoOn };
+
+// Walks from BlockList until it comes round to it, arrives at Stop (when there is one), or
+// cannot go on.
+TWalkEnd WalkFrom(bool TowardsNewer, const TBlockLinks* Stop, std::vector<TListEntry>& Entries)
+{
+    TBlockLinks* CameFrom = &BlockList;
+    bool CameFromSound = true; // a sound block's link leads to a block of the list, sound or not
+    TBlockLinks* Links = TowardsNewer ? BlockList.Prev : BlockList.Next;
+    for (;;) {
+        if (Links == &BlockList) {
+            const bool Sure = CameFromSound || (TowardsNewer ? BlockList.Next : BlockList.Prev) == CameFrom;
+            return Sure ? TWalkEnd::CameRound : TWalkEnd::CannotGoOn;
         }
-        if (DumpBlocks)
-            DumpBlock(DataOf(Header), Header->Size, "未解放領域" + std::to_string(Number) + Guess);
+        if (Stop != nullptr && Links == Stop)
+            return TWalkEnd::MetTheOtherWalk;
+        TBlockLinks* Onward = nullptr;
+        const TLinkState State = StateOf(Links, CameFrom, TowardsNewer, &Onward);
+        const bool CanGoOn = State == TLinkState::Sound || State == TLinkState::GuardsDamaged;
+        if (!CameFromSound && !CanGoOn)
+            return TWalkEnd::CannotGoOn; // a damaged block's link that leads nowhere sure
+        Entries.push_back({Links, State});
+        if (!CanGoOn)
+            return TWalkEnd::CannotGoOn;
+        CameFromSound = State == TLinkState::Sound;
+        CameFrom = Links;
+        Links = Onward;
     }
 }
+
+TListWalk WalkList()
+{
+    TListWalk Walk;
+    Walk.Complete = WalkFrom(true, nullptr, Walk.FromOldest) == TWalkEnd::CameRound;
+    if (Walk.Complete || Walk.FromOldest.empty())
+        return Walk;
+    const TWalkEnd End = WalkFrom(false, Walk.FromOldest.back().Links, Walk.FromNewest);
+    Walk.Met = End == TWalkEnd::MetTheOtherWalk;
+    if (End == TWalkEnd::CameRound) // the two walks disagree: nothing of the second is sure
+        Walk.FromNewest.clear();
+    return Walk;
+}
+
+std::string HexAddress(const void* Address)
+{
+    char Text[17];
+    PutHex(Text, reinterpret_cast<std::uintptr_t>(Address), 16);
+    return std::string(Text, 16);
+}
+
+void WriteBlock(TBlockHeader* Header, std::int64_t Number)
+{
+    std::string Guess;
+    if (GuessClassNames) {
+        const std::string ClassName = GuessClassName(DataOf(Header));
+        if (!ClassName.empty())
+            Guess = "(推定クラス名:" + ClassName + ")";
+    }
+    DumpBlock(DataOf(Header), Header->Size, "未解放領域" + std::to_string(Number) + Guess);
+}
+
+// Neither the size nor the bytes of such a block can be trusted: its number and address only.
+void WriteDamagedBlock(TBlockLinks* Links, TLinkState State, std::int64_t Number)
+{
+    const char* What = State == TLinkState::GuardsDamaged ? "ヒープ領域のガードが壊れています"
+        : State == TLinkState::LinkDamaged                ? "ヒープ領域のリンクが壊れています"
+                                                          : "ヒープ領域を読めません";
+    const std::string Rule(77, '-');
+    ActiveReport->WriteLine(Rule);
+    ActiveReport->WriteLine(" ADDRESS | 未解放領域" + std::to_string(Number) + "(" + What +
+        " ADDRESS=" + HexAddress(DataOf(reinterpret_cast<TBlockHeader*>(Links))) + ")");
+    ActiveReport->WriteLine(Rule);
+}
+
+void WriteEntry(const TListEntry& Entry, std::int64_t Number)
+{
+    if (Entry.State == TLinkState::Sound)
+        WriteBlock(reinterpret_cast<TBlockHeader*>(Entry.Links), Number);
+    else
+        WriteDamagedBlock(Entry.Links, Entry.State, Number);
+}
+
+// Oldest first, numbered from 1. Count is the number the user was asked about; when the
+// log cannot show that many blocks, it says why.
+void WriteLeftBlocks(std::int64_t Count)
+{
+    const TListWalk Walk = WalkList();
+    std::int64_t Number = 0;
+    for (const TListEntry& Entry : Walk.FromOldest)
+        WriteEntry(Entry, ++Number);
+    std::int64_t Written = Number;
+    if (!Walk.Complete) {
+        const auto FromNewest = static_cast<std::int64_t>(Walk.FromNewest.size());
+        if (!Walk.Met) {
+            // Between the places where the two walks stopped lie blocks that no link reaches.
+            const std::int64_t LastUnreached = std::max(Count - FromNewest, Number + 1);
+            ActiveReport->WriteLine("未解放領域" + std::to_string(Number + 1) +
+                (LastUnreached > Number + 1 ? "〜" + std::to_string(LastUnreached) : std::string()) +
+                ": リストのリンクが壊れているため出力できません");
+            Number = LastUnreached;
+        }
+        for (auto Entry = Walk.FromNewest.rbegin(); Entry != Walk.FromNewest.rend(); ++Entry)
+            WriteEntry(*Entry, ++Number);
+        Written += FromNewest;
+    }
+    if (Number != Count)
+        ActiveReport->WriteLine(std::to_string(Count) + "個のヒープ領域が未開放ですが、リストにあるのは" +
+            std::to_string(Written) + "個です。");
+}
+
+// After the report the blocks still come with guards but nothing is tracked: threads that
+// are still running release the checker's blocks after it, and only the checker can.
+void* UntrackedGetMem(std::int64_t Size, const void*) { return NewBlock(Size, false); }
 
 } // namespace
 
@@ -185,6 +284,7 @@ void InstallChecker()
         CheckerAborted = true;
         std::exit(1);
     }
+    ListLock::FavourThisThread();
     RunTime::MemoryManager = {CheckerGetMem, CheckerFreeMem, CheckerReallocMem};
     BlockList = {&BlockList, &BlockList};
     DebugOutputReport.Init();
@@ -251,18 +351,25 @@ void* CheckerReallocMem(void* Data, std::int64_t NewSize)
     return Moved;
 }
 
+// The user is asked about the list as it is and the log shows that same list: it stays
+// locked until the log is written, and other threads that release tracked blocks wait.
+// What the report itself needs is not tracked, so it takes no lock.
 void ReportLeaks()
 {
     if (CheckerAborted)
         return;
-    RunTime::MemoryManager = PreviousManager; // what the report needs is no longer tracked
-    if (LiveBlockCount != 0 &&
-        AskYesNo(
-            "DidoVuvider", std::to_string(LiveBlockCount) + "個のヒープ領域が未開放です。\r\n詳細を出力しますか？")) {
+    RunTime::MemoryManager.GetMem = UntrackedGetMem; // its release and resize stay the checker's
+    TListGuard Guard;
+    const std::int64_t Count = LiveBlockCount;
+    if (Count != 0 &&
+        AskYesNo("DidoVuvider", std::to_string(Count) + "個のヒープ領域が未開放です。\r\n詳細を出力しますか？")) {
         if (!ActiveReport->Open()) {
-            ShowCheckerError("レポートオブジェクトの初期化に失敗しました");
+            const std::string_view Path = LogFileReport.Path();
+            ShowCheckerError(
+                "レポートオブジェクトの初期化に失敗しました" + (Path.empty() ? "" : "\r\n" + std::string(Path)));
         } else {
-            WriteLeftBlocks();
+            if (DumpBlocks)
+                WriteLeftBlocks(Count);
             ActiveReport->Close();
         }
     }

@@ -2,8 +2,10 @@
 
 // DidoVuvider, the heap checker: a debugging memory manager that guards every block of
 // the process, tracks the blocks the program itself asks for, and at the very end of the
-// process offers to dump the ones still allocated into "<executable>.didovuvider.log".
-// An executable linked with the didovuvider target installs it before anything else runs.
+// process offers to dump the ones still allocated into "<executable>.didovuvider.log"
+// (into the user's state folder when the executable's folder takes no files). After that
+// report it still guards every block and tracks none. An executable linked with the
+// didovuvider target installs it before anything else runs.
 
 #include <cstdint>
 #include <string_view>
@@ -55,7 +57,9 @@ public:
     void WriteLine(std::string_view Text) override;
 };
 
-// Writes to the file named by the executable's full path + ".didovuvider.log".
+// Writes to the file named by the executable's full path + ".didovuvider.log", or, when
+// the executable's folder takes no files, to its name + ".didovuvider.log" in the user's
+// state folder.
 class TLogFileReport final : public TReportObject {
 public:
     constexpr TLogFileReport() = default;
@@ -63,9 +67,12 @@ public:
     bool Open() override;
     void Close() override;
     void WriteLine(std::string_view Text) override;
+    // The file that the last Open chose, whether or not it could be created.
+    std::string_view Path() const;
 
 private:
     int Handle = -1;
+    char PathText[4096] = {};
 };
 
 // Module variables. Defined here, so that a program that switches the report options on

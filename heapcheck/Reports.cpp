@@ -6,6 +6,7 @@
 
 #include "heapcheck/DidoVuvider.h"
 #include "heapcheck/ExecutableImage.h"
+#include "heapcheck/ProgramFiles.h"
 
 namespace DidoVuvider {
 namespace {
@@ -29,16 +30,28 @@ void TDebugOutputReport::Close() { }
 
 void TDebugOutputReport::WriteLine(std::string_view Text) { WriteLineTo(STDERR_FILENO, Text); }
 
-void TLogFileReport::Init() { Handle = -1; }
+void TLogFileReport::Init()
+{
+    Handle = -1;
+    PathText[0] = '\0';
+}
 
+// Beside the executable when its folder takes files; an installed executable's folder
+// does not, and the log then goes to the user's state folder.
 bool TLogFileReport::Open()
 {
     const std::string Executable = ExecutablePath();
-    if (Executable.empty())
+    const bool Beside = FolderWritable(Executable.substr(0, Executable.rfind('/') + 1));
+    const std::string State = Beside ? std::string() : StateFolder();
+    const std::string Path = LogFilePath(Executable, Beside, State);
+    PathText[Path.copy(PathText, sizeof PathText - 1)] = '\0';
+    if (Path.empty() || Path.size() >= sizeof PathText || (!Beside && !MakeFolders(State)))
         return false;
-    Handle = open((Executable + ".didovuvider.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    Handle = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return Handle != -1;
 }
+
+std::string_view TLogFileReport::Path() const { return PathText; }
 
 void TLogFileReport::Close()
 {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "heapcheck/ExecutableImage.h"
+#include "heapcheck/ProgramFiles.h"
 
 namespace DidoVuvider {
 namespace {
@@ -33,8 +34,8 @@ int RunHelper(const char* Mode, std::string_view Caption, std::string_view Text)
 {
     if (!HasDisplay())
         return HelperNotRun;
-    std::string Helper = ExecutableFolder() + "didovuvider-ask";
-    if (access(Helper.c_str(), X_OK) != 0)
+    std::string Helper = HelperPath(ExecutableFolder());
+    if (Helper.empty())
         return HelperNotRun;
     std::string ModeArgument = Mode, CaptionArgument(Caption), TextArgument(Text);
     char* Arguments[] = {Helper.data(), ModeArgument.data(), CaptionArgument.data(), TextArgument.data(), nullptr};
@@ -55,6 +56,10 @@ void WriteToStandardError(std::string_view A, std::string_view B, std::string_vi
     [[maybe_unused]] const ssize_t Written = writev(STDERR_FILENO, Parts, 3);
 }
 
+// A process outside the terminal's foreground process group that reads from it is
+// stopped until it is brought to the foreground, which may never happen.
+bool TerminalInForeground(int Terminal) { return isatty(Terminal) && tcgetpgrp(Terminal) == getpgrp(); }
+
 bool AskOnTerminal(std::string_view Caption, std::string_view Text)
 {
     WriteToStandardError(Caption, "\r\n", Text);
@@ -73,7 +78,7 @@ bool AskYesNo(std::string_view Caption, std::string_view Text)
     switch (RunHelper("--yes-no", Caption, Text)) {
     case HelperYes: return true;
     case HelperNo: return false;
-    default: return isatty(STDIN_FILENO) && AskOnTerminal(Caption, Text);
+    default: return TerminalInForeground(STDIN_FILENO) && AskOnTerminal(Caption, Text);
     }
 }
 

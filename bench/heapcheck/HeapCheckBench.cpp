@@ -5,12 +5,18 @@
 // Argument: how many blocks are live meanwhile. The "threads started" runs come after a
 // second thread has existed, as in the editor, whose GUI library starts threads: from then
 // on the checker takes its list lock and the C allocator its atomic paths.
+// At the end, the cost of each against malloc and free, from the fastest repetition of each
+// (--benchmark_repetitions=5 gives steadier figures on a busy machine).
 
 #include <benchmark/benchmark.h>
 #include <sys/single_threaded.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +88,49 @@ BENCHMARK(NewAndDelete<TChecker, true>)->Name("Checker/threads_started")->Arg(0)
 BENCHMARK(NewAndDelete<TLibrary, true>)->Name("Library/threads_started")->Arg(0)->Arg(100000);
 BENCHMARK(NewAndDelete<TPlain, true>)->Name("Plain/threads_started")->Arg(0)->Arg(100000);
 
+// Keeps the CPU time per item of every run, by its name without the allocator.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& Each : Runs) {
+            if (Each.run_type != Run::RT_Iteration || Each.error_occurred || Each.iterations == 0)
+                continue;
+            const std::string Name = Each.benchmark_name();
+            const std::size_t Slash = Name.find('/');
+            const double PerIteration = Each.GetAdjustedCPUTime();
+            double& Fastest = Fastest_[Name.substr(Slash + 1)][Name.substr(0, Slash)];
+            Fastest = Fastest == 0 ? PerIteration : std::min(Fastest, PerIteration);
+        }
+    }
+
+    void PrintRatios() const
+    {
+        for (const auto& [Case, ByAllocator] : Fastest_) {
+            const auto Plain = ByAllocator.find("Plain");
+            if (Plain == ByAllocator.end())
+                continue;
+            for (const char* Allocator : {"Checker", "Library"})
+                if (const auto Other = ByAllocator.find(Allocator); Other != ByAllocator.end())
+                    std::printf("%s/%s vs Plain: %.2fx\n", Allocator, Case.c_str(), Other->second / Plain->second);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> Fastest_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "heapcheck/DidoVuvider.h"
@@ -261,6 +264,53 @@ TEST_F(BlocksTest, AnAddressBelowTheHeaderSizeIsNoBlock)
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ListFromOldest(), std::vector<void*>{Kept});
     EXPECT_EQ(LiveBlockCount, 1);
+}
+
+// The main thread installed the checker and is the one its list lock favours; the second
+// thread takes the lock the other way: first a few times while the favour lasts, then often
+// enough that it ends on the way.
+TEST_F(BlocksTest, TwoThreadsTakingAndReleasingBlocksAtOnceKeepTheListWhole)
+{
+    auto Work = [](const std::atomic<bool>& Start, unsigned Seed, unsigned Steps) {
+        std::vector<void*> Held;
+        while (!Start.load())
+            ;
+        for (unsigned Step = 0; Step < Steps; ++Step) {
+            Seed = Seed * 1103515245u + 12345u;
+            if (Held.size() < 4 || Seed % 2 != 0) {
+                Held.push_back(CheckerGetMem(16 + Step % 50, InsideCaller));
+            } else {
+                const std::size_t At = (Seed >> 8) % Held.size();
+                EXPECT_EQ(CheckerFreeMem(Held[At]), 0);
+                Held[At] = Held.back();
+                Held.pop_back();
+            }
+        }
+        return Held;
+    };
+    struct TCase {
+        unsigned MainSteps, OtherSteps;
+    };
+    for (const TCase& Case : {TCase{300000, 200}, TCase{200000, 200000}}) {
+        SCOPED_TRACE(Case.OtherSteps);
+        std::atomic<bool> Start{false};
+        std::vector<void*> OthersHeld;
+        std::thread Other([&] { OthersHeld = Work(Start, 7, Case.OtherSteps); });
+        Start = true;
+        std::vector<void*> Held = Work(Start, 11, Case.MainSteps);
+        Other.join();
+
+        Held.insert(Held.end(), OthersHeld.begin(), OthersHeld.end());
+        std::vector<void*> Listed = ListFromOldest();
+        EXPECT_EQ(LiveBlockCount, static_cast<std::int64_t>(Held.size()));
+        std::sort(Held.begin(), Held.end());
+        std::sort(Listed.begin(), Listed.end());
+        ASSERT_EQ(Listed, Held);
+        for (TBlockLinks* Links = BlockList.Next; Links != &BlockList; Links = Links->Next)
+            ASSERT_EQ(Links->Next->Prev, Links);
+        for (void* Data : Held)
+            CheckerFreeMem(Data);
+    }
 }
 
 } // namespace

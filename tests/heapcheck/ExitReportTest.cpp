@@ -15,10 +15,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,26 +35,45 @@ struct TRun {
     std::string Output;
 };
 
-std::vector<char*> EnvironmentWithoutDisplay()
-{
-    std::vector<char*> Kept;
-    for (char** Entry = environ; *Entry != nullptr; ++Entry)
-        if (std::strncmp(*Entry, "DISPLAY=", 8) != 0 && std::strncmp(*Entry, "WAYLAND_DISPLAY=", 16) != 0)
-            Kept.push_back(*Entry);
-    Kept.push_back(nullptr);
-    return Kept;
-}
+// The test's own environment without a display, with Changes made: a name set to a value,
+// or taken out.
+class TEnvironment {
+public:
+    explicit TEnvironment(const std::map<std::string, std::optional<std::string>>& Changes = {})
+    {
+        for (char** Entry = environ; *Entry != nullptr; ++Entry) {
+            const std::string Name = std::string(*Entry).substr(0, std::string(*Entry).find('='));
+            if (Name != "DISPLAY" && Name != "WAYLAND_DISPLAY" && Changes.count(Name) == 0)
+                Texts.push_back(*Entry);
+        }
+        for (const auto& [Name, Value] : Changes)
+            if (Value)
+                Texts.push_back(Name + "=" + *Value);
+    }
+    char** Data()
+    {
+        Pointers.clear();
+        for (std::string& Text : Texts)
+            Pointers.push_back(Text.data());
+        Pointers.push_back(nullptr);
+        return Pointers.data();
+    }
+
+private:
+    std::vector<std::string> Texts;
+    std::vector<char*> Pointers;
+};
 
 // Collects everything the child writes until it has closed the terminal, then its status.
-TRun Collect(pid_t Child, int Output)
+TRun Collect(pid_t Child, int Output, int Seconds = 20)
 {
     TRun Run;
     char Buffer[4096];
     for (;;) {
         pollfd Wait = {Output, POLLIN, 0};
-        if (poll(&Wait, 1, 20000) <= 0) {
+        if (poll(&Wait, 1, Seconds * 1000) <= 0) {
             kill(Child, SIGKILL);
-            ADD_FAILURE() << "no end after 20 s; so far:\n" << Run.Output;
+            ADD_FAILURE() << "no end after " << Seconds << " s; so far:\n" << Run.Output;
             break;
         }
         const ssize_t Got = read(Output, Buffer, sizeof Buffer);
@@ -68,9 +89,9 @@ TRun Collect(pid_t Child, int Output)
 }
 
 // Typed is waiting in the terminal before the program starts, as if typed ahead.
-TRun RunOnTerminal(const std::string& Program, const char* Mode, const std::string& Typed)
+TRun RunOnTerminal(
+    const std::string& Program, const char* Mode, const std::string& Typed, TEnvironment Environment = TEnvironment())
 {
-    std::vector<char*> Environment = EnvironmentWithoutDisplay();
     int Terminal = -1;
     const pid_t Child = forkpty(&Terminal, nullptr, nullptr, nullptr);
     if (Child == 0) {
@@ -79,7 +100,7 @@ TRun RunOnTerminal(const std::string& Program, const char* Mode, const std::stri
         Settings.c_oflag &= ~OPOST; // the program's bytes exactly as written
         tcsetattr(STDIN_FILENO, TCSANOW, &Settings);
         char* Arguments[] = {const_cast<char*>(Program.c_str()), const_cast<char*>(Mode), nullptr};
-        execve(Program.c_str(), Arguments, Environment.data());
+        execve(Program.c_str(), Arguments, Environment.Data());
         _exit(127);
     }
     EXPECT_GT(Child, 0);
@@ -87,9 +108,8 @@ TRun RunOnTerminal(const std::string& Program, const char* Mode, const std::stri
     return Collect(Child, Terminal);
 }
 
-TRun RunWithoutTerminal(const std::string& Program, const char* Mode)
+TRun RunWithoutTerminal(const std::string& Program, const char* Mode, TEnvironment Environment = TEnvironment())
 {
-    std::vector<char*> Environment = EnvironmentWithoutDisplay();
     int Pipe[2];
     EXPECT_EQ(pipe(Pipe), 0);
     const pid_t Child = fork();
@@ -99,7 +119,7 @@ TRun RunWithoutTerminal(const std::string& Program, const char* Mode)
         dup2(Pipe[1], STDOUT_FILENO);
         dup2(Pipe[1], STDERR_FILENO);
         char* Arguments[] = {const_cast<char*>(Program.c_str()), const_cast<char*>(Mode), nullptr};
-        execve(Program.c_str(), Arguments, Environment.data());
+        execve(Program.c_str(), Arguments, Environment.Data());
         _exit(127);
     }
     close(Pipe[1]);
@@ -148,6 +168,13 @@ std::string Hex8(std::uintptr_t Address)
 {
     char Text[9];
     std::snprintf(Text, sizeof Text, "%08llX", static_cast<unsigned long long>(Address & 0xFFFFFFFFu));
+    return Text;
+}
+
+std::string Hex16(std::uintptr_t Address)
+{
+    char Text[17];
+    std::snprintf(Text, sizeof Text, "%016llX", static_cast<unsigned long long>(Address));
     return Text;
 }
 
@@ -238,7 +265,8 @@ TEST_F(ExitReport, ALogThatCannotBeCreatedIsSaidSo)
     std::filesystem::create_directory(LogOf(Leaker));
     const TRun Run = RunOnTerminal(Leaker, "dump", "y\n");
     EXPECT_EQ(Run.ExitCode, 0);
-    EXPECT_NE(Run.Output.find(Leaker + "\r\nレポートオブジェクトの初期化に失敗しました\r\n"), std::string::npos)
+    EXPECT_NE(Run.Output.find(Leaker + "\r\nレポートオブジェクトの初期化に失敗しました\r\n" + LogOf(Leaker) + "\r\n"),
+        std::string::npos)
         << Run.Output;
     EXPECT_TRUE(std::filesystem::is_directory(LogOf(Leaker)));
 }
@@ -256,6 +284,239 @@ TEST(Misuse, AllocatingBeforeTheCheckerStartsEndsTheProgramWithExitCode1)
     EXPECT_EQ(Run.Output.find("main ran"), std::string::npos);
     EXPECT_EQ(Run.Output.find(Question2), std::string::npos) << "the exit check must do nothing";
     EXPECT_FALSE(Exists(LogOf(Misuse)));
+}
+
+// The dump of a 16-byte block holding "0123456789abcdef".
+std::vector<std::string> DigitsBlock(int Number, std::uintptr_t Address)
+{
+    return {Rule, " ADDRESS | 未解放領域" + std::to_string(Number) + "(size:16)", Rule,
+        Hex8(Address) + " | 30 31 32 33 34 35 36 37-38 39 61 62 63 64 65 66 | 0123456789abcdef", Rule};
+}
+
+std::vector<std::string> DamagedBlock(int Number, std::uintptr_t Address)
+{
+    return {Rule,
+        " ADDRESS | 未解放領域" + std::to_string(Number) +
+            "(ヒープ領域のガードが壊れています ADDRESS=" + Hex16(Address) + ")",
+        Rule};
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> Parts)
+{
+    std::vector<std::string> Lines;
+    for (const std::vector<std::string>& Part : Parts)
+        Lines.insert(Lines.end(), Part.begin(), Part.end());
+    return Lines;
+}
+
+TEST_F(ExitReport, ADamagedBlockIsNamedAndTheBlocksBeyondItFollow)
+{
+    {
+        SCOPED_TRACE("guards overwritten, links intact: every block is reached");
+        const TRun Run = RunOnTerminal(Leaker, "damaged", "y\n");
+        EXPECT_EQ(Run.ExitCode, 0);
+        EXPECT_NE(Run.Output.find("4" + Question1), std::string::npos) << Run.Output;
+        const std::map<int, std::uintptr_t> Block = BlockAddresses(Run.Output);
+        ASSERT_EQ(Block.size(), 4u) << Run.Output;
+        EXPECT_EQ(SplitLines(ReadFile(LogOf(Leaker))),
+            Joined({DigitsBlock(1, Block.at(1)), DamagedBlock(2, Block.at(2)), DigitsBlock(3, Block.at(3)),
+                DigitsBlock(4, Block.at(4))}));
+    }
+    {
+        SCOPED_TRACE("the links around the third block overwritten too: it is counted, not reached");
+        const TRun Run = RunOnTerminal(Leaker, "damaged_links", "y\n");
+        EXPECT_EQ(Run.ExitCode, 0);
+        EXPECT_NE(Run.Output.find("5" + Question1), std::string::npos) << Run.Output;
+        const std::map<int, std::uintptr_t> Block = BlockAddresses(Run.Output);
+        ASSERT_EQ(Block.size(), 5u) << Run.Output;
+        EXPECT_EQ(SplitLines(ReadFile(LogOf(Leaker))),
+            Joined({DigitsBlock(1, Block.at(1)), DamagedBlock(2, Block.at(2)),
+                {"未解放領域3: リストのリンクが壊れているため出力できません"}, DamagedBlock(4, Block.at(4)),
+                DigitsBlock(5, Block.at(5))}));
+    }
+}
+
+TEST_F(ExitReport, InABackgroundProcessGroupTheTerminalIsNotAskedAndTheAnswerIsNo)
+{
+    TEnvironment Environment;
+    int Terminal = -1;
+    const pid_t Child = forkpty(&Terminal, nullptr, nullptr, nullptr);
+    if (Child == 0) {
+        // The session leader keeps the terminal's foreground; the program runs in a
+        // process group of its own beside it, as a shell's background job does.
+        const pid_t Program = fork();
+        if (Program == 0) {
+            setpgid(0, 0);
+            char* Arguments[] = {const_cast<char*>(Leaker.c_str()), const_cast<char*>("dump"), nullptr};
+            execve(Leaker.c_str(), Arguments, Environment.Data());
+            _exit(127);
+        }
+        setpgid(Program, Program);
+        int Status = 0;
+        waitpid(Program, &Status, WUNTRACED);
+        _exit(WIFEXITED(Status) ? WEXITSTATUS(Status) : 100);
+    }
+    ASSERT_GT(Child, 0);
+    EXPECT_EQ(write(Terminal, "y\n", 2), 2);
+    const TRun Run = Collect(Child, Terminal, 10);
+    EXPECT_EQ(Run.ExitCode, 0) << "100: stopped or killed";
+    EXPECT_EQ(Run.Output.find(Question2), std::string::npos) << Run.Output;
+    EXPECT_FALSE(Exists(LogOf(Leaker)));
+}
+
+// A folder of the test's own, removed with everything in it.
+class TScratchFolder {
+public:
+    TScratchFolder()
+    {
+        char Template[] = "/tmp/heapcheck_XXXXXX";
+        Path = mkdtemp(Template);
+    }
+    ~TScratchFolder() { std::filesystem::remove_all(Path); }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+    std::string Path;
+};
+
+std::string CopyOfLeaker(const std::string& Folder)
+{
+    std::filesystem::create_directories(Folder);
+    const std::string Copy = Folder + "/heapcheck_leaker";
+    std::filesystem::copy_file(Leaker, Copy);
+    return Copy;
+}
+
+// A stand-in for didovuvider-ask: notes its arguments in Path + ".arguments", waits Wait
+// seconds and answers with Answer (0 Yes, 1 No).
+void WriteStandInHelper(const std::string& Path, int Answer, const std::string& Wait = "0")
+{
+    std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+    WriteFile(Path,
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.arguments\"\nsleep " + Wait + "\nexit " + std::to_string(Answer) +
+            "\n");
+    std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+}
+
+TEnvironment WithADisplay() { return TEnvironment({{"DISPLAY", std::string(":stand-in")}}); }
+
+TEST(HelperProgram, IsFoundBesideTheExecutableOrInTheInstalledLibexecFolder)
+{
+    struct TCase {
+        const char* Name;
+        std::optional<int> BesideAnswer, InstalledAnswer;
+    };
+    const TCase Cases[] = {
+        {"installed only, answering Yes", std::nullopt, 0},
+        {"installed only, answering No", std::nullopt, 1},
+        {"beside, answering No, comes first", 1, 0},
+        {"beside only, answering Yes", 0, std::nullopt},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScratchFolder Prefix;
+        const std::string Program = CopyOfLeaker(Prefix.Path + "/bin");
+        const std::string Beside = Prefix.Path + "/bin/didovuvider-ask";
+        const std::string Installed = Prefix.Path + "/libexec/ruzev4/didovuvider-ask";
+        if (Case.BesideAnswer)
+            WriteStandInHelper(Beside, *Case.BesideAnswer);
+        if (Case.InstalledAnswer)
+            WriteStandInHelper(Installed, *Case.InstalledAnswer);
+        const bool Yes = (Case.BesideAnswer ? *Case.BesideAnswer : *Case.InstalledAnswer) == 0;
+        const std::string Asked = Case.BesideAnswer ? Beside : Installed;
+
+        const TRun Run = RunWithoutTerminal(Program, "dump", WithADisplay());
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Output;
+        EXPECT_EQ(ReadFile(Asked + ".arguments"), "--yes-no\nDidoVuvider\n5" + Question1 + Question2 + "\n");
+        EXPECT_FALSE(Exists((Asked == Beside ? Installed : Beside) + ".arguments"));
+        EXPECT_EQ(Exists(LogOf(Program)), Yes);
+        if (Yes) {
+            EXPECT_NE(ReadFile(LogOf(Program)).find("未解放領域5"), std::string::npos);
+        }
+    }
+}
+
+// The report is left with the checker's blocks still in use by a thread that keeps
+// releasing them while the user is asked and after the report; each run must end as
+// the program asked, never in the C library's heap check.
+TEST(ExitWithThreads, AThreadStillReleasingBlocksDuringAndAfterTheReportDoesNoHarm)
+{
+    TScratchFolder Folder;
+    const std::string Program = CopyOfLeaker(Folder.Path);
+    WriteStandInHelper(Folder.Path + "/didovuvider-ask", 1, "0.01");
+    int Failed = 0;
+    std::string FirstFailure;
+    for (int Run = 0; Run < 60; ++Run) {
+        const TRun Result = RunWithoutTerminal(Program, "thread", WithADisplay());
+        if (Result.ExitCode != 0 && Failed++ == 0)
+            FirstFailure = "exit code " + std::to_string(Result.ExitCode) + ": " + Result.Output;
+    }
+    EXPECT_EQ(Failed, 0) << FirstFailure;
+}
+
+// Keeps a folder from taking new files for as long as it lives: by its mode, or for root,
+// whom modes do not stop, by the immutable attribute.
+class TUnwritableFolder {
+public:
+    explicit TUnwritableFolder(std::string Folder) : Folder(std::move(Folder))
+    {
+        if (geteuid() != 0)
+            chmod(this->Folder.c_str(), 0555);
+        else
+            Run("chattr +i");
+    }
+    ~TUnwritableFolder()
+    {
+        if (geteuid() != 0)
+            chmod(Folder.c_str(), 0755);
+        else
+            Run("chattr -i");
+    }
+    TUnwritableFolder(const TUnwritableFolder&) = delete;
+    TUnwritableFolder& operator=(const TUnwritableFolder&) = delete;
+    bool Works() const { return access(Folder.c_str(), W_OK) != 0; }
+
+private:
+    void Run(const std::string& Command) const
+    {
+        [[maybe_unused]] const int Status = std::system((Command + " '" + Folder + "' 2>/dev/null").c_str());
+    }
+    std::string Folder;
+};
+
+TEST(LogFile, AnExecutableInAFolderThatTakesNoFilesLogsIntoTheStateFolder)
+{
+    TScratchFolder Scratch;
+    const std::string Program = CopyOfLeaker(Scratch.Path + "/bin");
+    WriteFile(Scratch.Path + "/a-file", "");
+    struct TCase {
+        const char* Name;
+        std::optional<std::string> StateHome;
+        std::string Log; // where the log goes, under the scratch folder
+        bool Created;
+    };
+    const TCase Cases[] = {
+        {"XDG_STATE_HOME", Scratch.Path + "/state", "/state/ruzev4/heapcheck_leaker.didovuvider.log", true},
+        {"HOME", std::nullopt, "/home/.local/state/ruzev4/heapcheck_leaker.didovuvider.log", true},
+        {"a file in the way", Scratch.Path + "/a-file", "/a-file/ruzev4/heapcheck_leaker.didovuvider.log", false},
+    };
+    TUnwritableFolder ReadOnly(Scratch.Path + "/bin");
+    if (!ReadOnly.Works())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::string Log = Scratch.Path + Case.Log;
+        const TRun Run = RunOnTerminal(Program, "dump", "y\n",
+            TEnvironment({{"XDG_STATE_HOME", Case.StateHome}, {"HOME", Scratch.Path + "/home"}}));
+        EXPECT_EQ(Run.ExitCode, 0);
+        EXPECT_FALSE(Exists(LogOf(Program)));
+        if (Case.Created) {
+            EXPECT_NE(ReadFile(Log).find(" ADDRESS | 未解放領域5"), std::string::npos) << Run.Output;
+        } else {
+            EXPECT_NE(Run.Output.find(Program + "\r\nレポートオブジェクトの初期化に失敗しました\r\n" + Log + "\r\n"),
+                std::string::npos)
+                << Run.Output;
+        }
+    }
 }
 
 } // namespace

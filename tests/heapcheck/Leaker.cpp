@@ -5,12 +5,19 @@
 //   heapcheck_leaker dump      leaves five blocks, both report options on
 //   heapcheck_leaker noguess   the same with GuessClassNames off
 //   heapcheck_leaker nodump    the same with DumpBlocks off
+//   heapcheck_leaker damaged   leaves four blocks, the second with both guards overwritten
+//   heapcheck_leaker damaged_links  leaves five: the second and the fourth have their
+//                              guards and the link towards the third overwritten
+//   heapcheck_leaker thread    leaves one block and ends while a second thread is still
+//                              taking and releasing blocks
 // It prints the data address of each block it leaves, oldest first, as "blockN=ADDRESS".
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "LateRelease.h"
 #include "heapcheck/DidoVuvider.h"
@@ -85,6 +92,31 @@ unsigned char* Leave(const char* Text)
     return Data;
 }
 
+DidoVuvider::TBlockHeader* HeaderOf(unsigned char* Data)
+{
+    return reinterpret_cast<DidoVuvider::TBlockHeader*>(Data - DidoVuvider::HeaderSize);
+}
+
+// Overwrites the front guard and the rear guard, as a wild write would.
+void DamageBothGuards(unsigned char* Data, std::size_t Size)
+{
+    HeaderOf(Data)->SelfPtr = nullptr;
+    std::memset(Data + Size, 0x55, DidoVuvider::TailSize);
+}
+
+// An address where nothing can be read.
+auto* const Nowhere = reinterpret_cast<DidoVuvider::TBlockLinks*>(0x10);
+
+// Blocks the program asks for, each released a while after it was taken, for ever.
+[[noreturn]] void KeepAllocating()
+{
+    std::vector<char*> Held(1000, nullptr);
+    for (std::size_t At = 0;; At = (At + 1) % Held.size()) {
+        delete[] Held[At];
+        Held[At] = new char[16 + At % 100];
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -99,6 +131,26 @@ int main(int argc, char* argv[])
         return 3;
     if (std::strcmp(Mode, "clean") == 0)
         return 0;
+    if (std::strcmp(Mode, "thread") == 0) {
+        std::thread(KeepAllocating).detach();
+        Leave("left");
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::strncmp(Mode, "damaged", 7) == 0) {
+        const bool Links = std::strcmp(Mode, "damaged_links") == 0;
+        unsigned char* Blocks[5];
+        for (int At = 0; At < (Links ? 5 : 4); ++At)
+            Blocks[At] = Leave("0123456789abcdef");
+        DamageBothGuards(Blocks[1], 16);
+        if (Links) {
+            DamageBothGuards(Blocks[3], 16);
+            HeaderOf(Blocks[1])->Links.Prev = Nowhere; // the link to the newer block
+            HeaderOf(Blocks[3])->Links.Next = Nowhere; // the link to the older block
+        }
+        std::fflush(stdout);
+        return 0;
+    }
 
     Leave({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52,
         0x53, 0x54});
