@@ -5,13 +5,22 @@
 # Each folder gets an include root of its own in the build tree, holding one link to the folder:
 # "stage/Stage.h" is found through <build>/include/stage/stage -> <source>/stage.
 #
-# The editor's library (ruzev4form, folder editor/) is one more layer, on top of files.
-function(ruzev4_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;LINKS")
+# The editor's library (ruzev4form, folder editor/) is one more layer, on top of files; the heap
+# checker (heapcheck/) is a layer of its own that knows nothing of the others.
+#
+# ruzev4_include_root(VAR): makes the include root of the current folder, its path in VAR.
+function(ruzev4_include_root var)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(root ${PROJECT_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  set(${var} ${root} PARENT_SCOPE)
+endfunction()
+
+# ruzev4_layer(NAME SOURCES ... LINKS ...): the static library of the current folder.
+function(ruzev4_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;LINKS")
+  ruzev4_include_root(root)
   add_library(${name} STATIC ${LAYER_SOURCES})
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${LAYER_LINKS})
