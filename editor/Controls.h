@@ -21,7 +21,7 @@ enum TMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 // The modifier keys and buttons held during an event.
 struct TShiftState {
     bool Shift = false, Alt = false, Ctrl = false;
-    bool Left = false, Right = false, Middle = false, Double = false;
+    bool Left = false, Right = false, Middle = false;
 };
 
 using TNotifyHandler = std::function<void()>;
@@ -83,7 +83,6 @@ public:
     // The drawing surface; made at the control's size, in screen colours, on first use.
     QImage& Canvas();
     void SetHeight(int height);
-    void RepaintNow() { repaint(); }
 
     TMouseHandler OnMouseDown, OnMouseUp;
     TMouseMoveHandler OnMouseMove;

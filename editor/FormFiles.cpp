@@ -13,7 +13,7 @@ void TForm1::BtnDataSaveClick()
         return;
     TMemoryStream stream;
     if (!SaveStageData(stream, CurrentSheetChips().value_or(0))) {
-        ShowMessage(QStringLiteral("ステージが大きすぎてデータファイルに書けません。"));
+        ShowMessage(WindowMessage::StageTooLargeForDataFile);
         return;
     }
     stream.SaveToFile(DlgDataSave.FileName);

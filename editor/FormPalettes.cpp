@@ -11,7 +11,7 @@ namespace {
 constexpr int SheetWidth = 256;
 constexpr int SheetMaxHeight = 2048;
 
-// The frame around the current choice: 0x6666FF in the platform's 0x00BBGGRR order.
+// The frame around the current choice: a light red (red 255, green 102, blue 102).
 constexpr QRgb FrameColour = qRgb(255, 102, 102);
 
 // A one-pixel border along the inside of (left, top, right, bottom), right and bottom exclusive,
@@ -61,12 +61,12 @@ bool TForm1::LoadMapChipFile(const QString& fileName)
     sheet->LoadFromFile(fileName);
 
     if (sheet->Width() != SheetWidth) {
-        ShowMessage(QStringLiteral("マップチップ画像の横サイズは256固定です"));
+        ShowMessage(WindowMessage::SheetWidth);
         MapChipBmp = std::make_unique<TBitmap>();
         return false;
     }
     if (sheet->Height() > SheetMaxHeight) {
-        ShowMessage(QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています"));
+        ShowMessage(WindowMessage::SheetHeight);
         MapChipBmp = std::make_unique<TBitmap>();
         return false;
     }

@@ -5,12 +5,6 @@
 #include "stage/Stage.h"
 #include "stage/StageEdit.h"
 
-namespace {
-
-const QString StageTooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
-
-} // namespace
-
 void TForm1::BtnChangeSizeClick()
 {
     // Both texts are converted before anything changes; the width's text is named first.
@@ -18,7 +12,7 @@ void TForm1::BtnChangeSizeClick()
     const int32_t down = StrToInt(EditStageHeight->Text());
     const std::optional<TStageSize> size = StageSizeOfScreens(across, down);
     if (!size) {
-        ShowMessage(StageTooLarge);
+        ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
     ChangeStageSize(size->Width, size->Height);
@@ -31,7 +25,7 @@ void TForm1::BtnChangeSizeClick()
 void TForm1::BtnAddUpClick()
 {
     if (!InsertScreenRowAbove()) {
-        ShowMessage(StageTooLarge);
+        ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
     ShowNewStage();
@@ -40,7 +34,7 @@ void TForm1::BtnAddUpClick()
 void TForm1::BtnAddLeftClick()
 {
     if (!InsertScreenColumnLeft()) {
-        ShowMessage(StageTooLarge);
+        ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
     ShowNewStage();

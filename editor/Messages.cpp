@@ -31,7 +31,7 @@ void RunHandler(const std::function<void()>& handler)
     } catch (const EPlatformError& e) {
         ShowBox(e.Message(), QMessageBox::Critical);
     } catch (const std::bad_alloc&) {
-        ShowBox(QStringLiteral("メモリが足りません。操作は行われませんでした。"), QMessageBox::Critical);
+        ShowBox(WindowMessage::OutOfMemory, QMessageBox::Critical);
     } catch (const std::exception& e) {
         ShowBox(QString::fromLocal8Bit(e.what()), QMessageBox::Critical);
     }

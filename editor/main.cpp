@@ -1,10 +1,10 @@
 // The editor's main routine.
 #include "editor/CommandLine.h"
+#include "editor/Fonts.h"
 #include "editor/Form.h"
 #include "heapcheck/DidoVuvider.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QScreen>
 #include <cstdio>
@@ -48,9 +48,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruzev4.ruzev4"));
     QApplication::setWindowIcon(ApplicationIcon());
-    // The window's Japanese fonts, by the metric-compatible families that Linux has.
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    SubstituteWindowFonts();
 
     Form1 = new TForm1;
     Form1->move(Form1->screen()->availableGeometry().center() - Form1->rect().center());

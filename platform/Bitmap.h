@@ -39,8 +39,8 @@ public:
     void Fill(uint8_t index);
     const QList<QRgb>& Palette() const { return palette_; }
     void SetPalette(QList<QRgb> palette); // padded with black to 256 entries
-    // The entry nearest to an RGB colour, as the platform picks it when a colour is drawn on an
-    // indexed picture: smallest squared distance, lowest index on a tie.
+    // The entry nearest to an RGB colour, which a colour drawn on an indexed picture becomes:
+    // smallest squared distance, lowest index on a tie.
     uint8_t NearestIndex(QRgb colour) const;
 
     // Reads a picture file. Palettised pictures (1, 4 or 8 bits per pixel) become 8 bits per

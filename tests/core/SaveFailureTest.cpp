@@ -69,7 +69,7 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// The save throws the platform's error naming the file, the old file keeps every byte, and the
+// The save throws EPlatformError naming the file, the old file keeps every byte, and the
 // folder holds nothing else.
 void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path, const QByteArray& old)
 {
@@ -86,7 +86,7 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
 
 // The child's part of a save under a resource limit. The child checks the old file itself (a
 // death test may run in a fresh copy of the test with a folder of its own) and exits 0 when the
-// save failed with the platform's error and left the folder as it was.
+// save failed with EPlatformError and left the folder as it was.
 [[noreturn]] void SaveUnderLimitAndExit(
     int resource, rlim_t limit, const TWriter& writer, const QString& path, const QByteArray& old)
 {
