@@ -26,6 +26,10 @@ bool SameFile(const QString& a, const QString& b)
 
 void CheckReadable(const QString& file)
 {
+    // A pipe or a device is left to the loader: opening it twice would wait for a second writer.
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return;
     QFile probe(file);
     if (!probe.open(QIODevice::ReadOnly))
         throw EPlatformError(FileOpenError(file).Message() + QStringLiteral("（%1）").arg(probe.errorString()));
@@ -43,31 +47,46 @@ EPlatformError WriteError(const QString& file, const QString& reason)
 void WriteAllOrNothing(const QList<TOutputFile>& files)
 {
     // All written and flushed first: a full disk or a refused folder fails here, before any
-    // target is touched. The temporary files go with the QSaveFiles on every path.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    std::vector<bool> existed;
+    // target is touched. The temporary files go with the QSaveFiles on every path. A target that
+    // is a device or a pipe has no file to replace: it is opened now and written in turn below,
+    // since renaming a file over it would put a plain file in its place.
+    struct TPending {
+        std::unique_ptr<QFileDevice> device;
+        bool direct;
+        bool existed;
+    };
+    std::vector<TPending> pending;
     for (const TOutputFile& output : files) {
-        auto& file = pending.emplace_back(std::make_unique<QSaveFile>(output.path));
-        existed.push_back(QFileInfo::exists(output.path));
-        if (!file->open(QIODevice::WriteOnly))
+        const QFileInfo target(output.path);
+        const bool direct = target.exists() && !target.isFile();
+        std::unique_ptr<QFileDevice> made;
+        if (direct)
+            made = std::make_unique<QFile>(output.path);
+        else
+            made = std::make_unique<QSaveFile>(output.path);
+        QFileDevice* device = pending.emplace_back(TPending{std::move(made), direct, target.exists()}).device.get();
+        if (!device->open(QIODevice::WriteOnly))
             throw EPlatformError(
-                FileCreateError(output.path).Message() + QStringLiteral("（%1）").arg(file->errorString()));
-        if (file->write(output.bytes) != output.bytes.size() || !file->flush())
-            throw WriteError(output.path, file->errorString());
+                FileCreateError(output.path).Message() + QStringLiteral("（%1）").arg(device->errorString()));
+        if (!direct && (device->write(output.bytes) != output.bytes.size() || !device->flush()))
+            throw WriteError(output.path, device->errorString());
     }
     for (size_t i = 0; i < pending.size(); ++i) {
-        if (pending[i]->commit())
+        const TOutputFile& output = files[qsizetype(i)];
+        QFileDevice& device = *pending[i].device;
+        if (pending[i].direct ? device.write(output.bytes) == output.bytes.size() && device.flush()
+                              : static_cast<QSaveFile&>(device).commit())
             continue;
         QStringList replaced;
         for (size_t j = 0; j < i; ++j) {
-            if (!existed[j])
+            if (!pending[j].existed)
                 QFile::remove(files[qsizetype(j)].path);
             else
                 replaced << files[qsizetype(j)].path;
         }
-        QString reason = pending[i]->errorString();
+        QString reason = device.errorString();
         if (!replaced.isEmpty())
             reason += "; already replaced: " + replaced.join(", ");
-        throw WriteError(files[qsizetype(i)].path, reason);
+        throw WriteError(output.path, reason);
     }
 }

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -426,6 +427,30 @@ TEST_F(ToolTest, AFailedExportLeavesTheMapAndItsHitChipsAsTheyWere)
     left.sort();
     EXPECT_EQ(left.join(' ').toStdString(), "HitChip.bmp folder-hit.bmp kept.tmx sheet.bmp stage.dat")
         << "no temporary file is left";
+}
+
+TEST_F(ToolTest, ExportTmxWritesIntoAPipeAndInfoReadsFromOne)
+{
+    const QByteArray fifo = QFile::encodeName(Path("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Both ends held here: the tool's open does not wait, and what it writes stays to be read.
+    const int fd = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const TRun run = Tool({"export-tmx", stage, sheet, Path("pipe")});
+    QByteArray piped(1 << 16, '\0');
+    const ssize_t count = ::read(fd, piped.data(), piped.size());
+    ::close(fd);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    struct stat after;
+    ASSERT_EQ(::stat(fifo.constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the pipe was replaced by a plain file";
+    ASSERT_EQ(Tool({"export-tmx", stage, sheet, Path("map.tmx")}).exitCode, 0);
+    EXPECT_TRUE(piped.left(count) == ReadWholeFile(Path("map.tmx")));
+
+    const TRun info =
+        RunProgram("sh", {"-c", R"(cat "$1" > "$2" & exec "$0" info "$2")", RUZEV4_TOOL, stage, Path("pipe")});
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains("48 x 28 cells")) << info.out.toStdString();
 }
 
 TEST_F(ToolTest, PictureNamesXmlCannotCarryAreRefused)
