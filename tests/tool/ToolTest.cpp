@@ -462,6 +462,7 @@ TEST_F(ToolTest, PictureNamesXmlCannotCarryAreRefused)
     };
     const Case cases[] = {
         {"tab\t.bmp", "tab.tmx", true}, // escaped in the attribute, read back as a tab
+        {"line\n\r.bmp", "line.tmx", true},
         {"bell\a.bmp", "bell.tmx", false},
         {"sheet.bmp", "escape\x1b.tmx", false}, // the hit chips' copy is named after the map
         {"del\x7f.bmp", "del.tmx", true},
