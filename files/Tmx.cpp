@@ -1,5 +1,6 @@
 #include "files/Tmx.h"
 
+#include "platform/Errors.h"
 #include "render/DrawChip.h"
 #include "stage/Stage.h"
 
@@ -65,6 +66,40 @@ template <typename TileOf> void WriteLayer(QXmlStreamWriter& xml, int id, const 
     xml.writeEndElement();
 }
 
+// The first character of text that XML 1.0 cannot carry at all, escaped or not (control
+// characters other than tab, line feed and carriage return, unpaired surrogates, U+FFFE and
+// U+FFFF); -1 when there is none. The writer would put such a character in raw and leave a map no
+// reader accepts.
+qsizetype FirstCharacterXmlCannotCarry(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        const bool fits =
+            c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE);
+        if (!fits)
+            return i;
+    }
+    return -1;
+}
+
+void CheckPictureSource(const QString& source)
+{
+    const qsizetype at = FirstCharacterXmlCannotCarry(source);
+    if (at < 0)
+        return;
+    QString shown = source;
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    throw EPlatformError(QStringLiteral("The picture name %1 holds the character U+%2, which a TMX (XML) file cannot "
+                                        "carry; nothing was written.")
+                             .arg(shown, QString::number(source[at].unicode(), 16).toUpper().rightJustified(4, u'0')));
+}
+
 } // namespace
 
 int TileIndexOf(int n, const TBitmap& picture)
@@ -77,6 +112,9 @@ int TileIndexOf(int n, const TBitmap& picture)
 
 TTmxMap BuildTmx(const TTmxImages& images)
 {
+    CheckPictureSource(images.sheetSource);
+    if (images.hitChips)
+        CheckPictureSource(images.hitChipsSource);
     TTmxMap map;
     const TTileset back{"chips", &images.sheet, images.sheetSource, 1, false};
     const TTileset fore{"chips-foreground", &images.sheet, images.sheetSource, back.firstGid + back.TileCount(), true};

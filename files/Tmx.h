@@ -25,7 +25,9 @@ struct TTmxMap {
     int64_t cellsWithoutTile = 0; // chips or hit values whose 16 x 16 square is not whole in its picture
 };
 
-// The map of the current stage (StageWidth div 16 x StageHeight div 16 cells).
+// The map of the current stage (StageWidth div 16 x StageHeight div 16 cells). Throws
+// EPlatformError when a picture's source holds a character that XML cannot carry (a control
+// character such as U+0001): such a name cannot be written into a map that readers accept.
 TTmxMap BuildTmx(const TTmxImages& images);
 
 // Tile index of chip number (or hit value) n in a tileset cut from the picture into 16 x 16

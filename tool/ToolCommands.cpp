@@ -1,4 +1,5 @@
 #include "ToolCommands.h"
+#include "ToolFiles.h"
 
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::unique_ptr<TBitmap> LoadPicture(const QString& file)
 {
+    CheckReadable(file);
     auto picture = std::make_unique<TBitmap>();
     picture->LoadFromFile(file);
     return picture;
@@ -26,6 +28,7 @@ std::unique_ptr<TBitmap> LoadPicture(const QString& file)
 // sheetChips chips: chips off the sheet are dropped on the way in.
 void LoadStage(const QString& file, uint16_t sheetChips)
 {
+    CheckReadable(file);
     TMemoryStream stream;
     stream.LoadFromFile(file);
     if (const TLoadResult result = LoadStageData(stream, sheetChips); result != TLoadResult::Ok)
@@ -111,6 +114,7 @@ void RunRender(const QString& stageFile, const QString& sheetFile, const QString
 void RunConvertV3(const QString& oldFile, const QString& newFile, const QString& sheetFile)
 {
     MapChipBmp = LoadPicture(sheetFile);
+    CheckReadable(oldFile);
     TMemoryStream in;
     in.LoadFromFile(oldFile);
     if (const TLoadResult result = ImportV3Data(in); result != TLoadResult::Ok)
@@ -124,31 +128,42 @@ void RunConvertV3(const QString& oldFile, const QString& newFile, const QString&
 void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
     const QString& hitChipsFile, QTextStream& warn)
 {
-    LoadStageWithSheet(stageFile, sheetFile);
     const QFileInfo tmx(tmxFile);
     const QDir tmxDir = tmx.absoluteDir();
+    const QString hitCopy = tmxDir.filePath(tmx.completeBaseName() + "-hit.bmp");
+
+    // Neither output may land on an input: the hit chips' copy takes its name from the map, so a
+    // sheet or hit chips called OUT-hit.bmp would be replaced without the user naming it.
+    QStringList inputs{stageFile, sheetFile};
+    if (!hitChipsFile.isEmpty())
+        inputs << hitChipsFile;
+    for (const QString& input : inputs) {
+        if (SameFile(tmxFile, input))
+            throw EToolUsageError(
+                QStringLiteral("The map %1 is the input %2; nothing was written.").arg(tmxFile, input));
+        if (!hitChipsFile.isEmpty() && SameFile(hitCopy, input))
+            throw EToolUsageError(
+                QStringLiteral("The hit chips' copy %1 beside the map is the input %2; name the map otherwise. Nothing "
+                               "was written.")
+                    .arg(hitCopy, input));
+    }
+
+    LoadStageWithSheet(stageFile, sheetFile);
 
     // The hit chips as the editor shows them: their indices in the sheet's colours.
     std::unique_ptr<TBitmap> hitChips = hitChipsFile.isEmpty() ? nullptr : LoadPicture(hitChipsFile);
-    const QString hitCopy = tmxDir.filePath(tmx.completeBaseName() + "-hit.bmp");
     if (hitChips)
         hitChips->SetPalette(MapChipBmp->Palette());
 
     const TTmxMap map = BuildTmx({*MapChipBmp, tmxDir.relativeFilePath(QFileInfo(sheetFile).absoluteFilePath()),
         hitChips.get(), QFileInfo(hitCopy).fileName()});
-    TMemoryStream document;
-    document.SetBytes(map.document);
 
-    const bool hitCopyExisted = QFileInfo::exists(hitCopy);
+    // The hit chips' copy before the map, so that a map is only ever in place with its pictures.
+    QList<TOutputFile> outputs;
     if (hitChips)
-        hitChips->SaveToFile(hitCopy);
-    try {
-        document.SaveToFile(tmxFile);
-    } catch (...) {
-        if (hitChips && !hitCopyExisted)
-            QFile::remove(hitCopy); // no half export left behind
-        throw;
-    }
+        outputs.append({hitCopy, hitChips->ToBmp()});
+    outputs.append({tmxFile, map.document});
+    WriteAllOrNothing(outputs);
     if (map.cellsWithoutTile > 0)
         warn << "ruzev4-tool: warning: " << map.cellsWithoutTile
              << " cells hold chips that are not a whole 16 x 16 tile of "

@@ -8,9 +8,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -37,6 +40,37 @@ void PrintError(const QString& text)
 {
     PrintError(text);
     std::exit(ExitUsage);
+}
+
+// The exit code once what went to standard output has reached it: a full disk or a closed pipe
+// there is a failure of the command, not a success.
+int ExitCodeAfterStandardOutput(int code)
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return code;
+    PrintError(flushed ? QStringLiteral("Cannot write to standard output.")
+                       : QStringLiteral("Cannot write to standard output: %1.").arg(std::strerror(error)));
+    return ExitBadInput;
+}
+
+[[noreturn]] void PrintAndExit(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::exit(ExitCodeAfterStandardOutput(0));
+}
+
+// A file name whose bytes are not text in the locale's encoding would come back from Qt as
+// other bytes (U+FFFD in place of each bad one), and the tool would read or write a file under
+// a name nobody gave it.
+void CheckArgumentsAreText(const QList<QByteArray>& rawArguments)
+{
+    for (qsizetype i = 1; i < rawArguments.size(); ++i)
+        if (QFile::encodeName(QFile::decodeName(rawArguments[i])) != rawArguments[i])
+            UsageError(QStringLiteral("Argument %1 ('%2') is not text in the locale's encoding; nothing was done.")
+                           .arg(i)
+                           .arg(QFile::decodeName(rawArguments[i])));
 }
 
 QList<TCommand> Commands()
@@ -81,9 +115,13 @@ QList<TCommand> Commands()
 
 int main(int argc, char** argv)
 {
+    QList<QByteArray> rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QByteArray(argv[i]);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("ruzev4-tool");
     QCoreApplication::setApplicationVersion(RUZEV4_VERSION);
+    CheckArgumentsAreText(rawArguments);
     const QStringList arguments = QCoreApplication::arguments();
     const QList<TCommand> commands = Commands();
 
@@ -103,9 +141,9 @@ int main(int argc, char** argv)
         if (!parsed)
             UsageError(parser.errorText());
         if (parser.isSet(help))
-            parser.showHelp(0);
+            PrintAndExit(parser.helpText());
         if (parser.isSet(version))
-            parser.showVersion();
+            PrintAndExit(QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() + '\n');
         UsageError("Missing command; see --help.");
     }
     const auto command =
@@ -123,7 +161,7 @@ int main(int argc, char** argv)
     if (!parser.parse(arguments))
         UsageError(parser.errorText());
     if (parser.isSet(help))
-        parser.showHelp(0);
+        PrintAndExit(parser.helpText());
     const QStringList given = parser.positionalArguments().mid(1);
     if (given.size() < command->arguments.size())
         UsageError(QStringLiteral("Missing argument %1.").arg(command->arguments[given.size()].first));
@@ -131,10 +169,20 @@ int main(int argc, char** argv)
         UsageError(QStringLiteral("Unexpected argument '%1'.").arg(given[command->arguments.size()]));
     if (!command->requiredOption.isEmpty() && !parser.isSet(command->requiredOption))
         UsageError(QStringLiteral("Missing option '--%1'.").arg(command->requiredOption));
+    // An empty name is never a file: "--sheet ''" would otherwise quietly mean no sheet.
+    for (const QCommandLineOption& option : command->options)
+        if (parser.values(option).contains(QString()))
+            UsageError(QStringLiteral("Option '--%1' is empty.").arg(option.names().constFirst()));
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (given[i].isEmpty())
+            UsageError(QStringLiteral("Argument %1 is empty.").arg(command->arguments[i].first));
 
     InitStartupStage();
     try {
         command->run(given, parser);
+    } catch (const EToolUsageError& e) {
+        PrintError(e.Message());
+        return ExitUsage;
     } catch (const EPlatformError& e) {
         PrintError(e.Message());
         return ExitBadInput;
@@ -142,5 +190,5 @@ int main(int argc, char** argv)
         PrintError("Not enough memory.");
         return ExitBadInput;
     }
-    return 0;
+    return ExitCodeAfterStandardOutput(0);
 }

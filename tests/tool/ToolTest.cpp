@@ -19,11 +19,48 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 TRun Tool(const QStringList& arguments) { return RunProgram(RUZEV4_TOOL, arguments); }
+
+// The tool with arguments as raw bytes, which QProcess cannot pass, under LC_ALL=C.UTF-8; its
+// standard error goes to errFile. The exit code, -1 when it did not end normally.
+int RunToolWithRawArguments(const QList<QByteArray>& arguments, const QString& errFile)
+{
+    const QByteArray program = RUZEV4_TOOL, errPath = QFile::encodeName(errFile);
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry)
+        if (!QByteArray(*entry).startsWith("LC_ALL="))
+            envp.push_back(*entry);
+    char locale[] = "LC_ALL=C.UTF-8";
+    envp.push_back(locale);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 // A sheet of 64 chips whose palette gives every entry its own colour, so that colours tell
 // indices apart and no entry shares the transparent entry's colour.
@@ -203,6 +240,13 @@ TEST_F(ToolTest, UsageErrorsExitWithTwoAndWriteNothing)
         {"convert-v3", stage, out}, // --sheet is required
         {"convert-v3", stage, out, "--sheet"}, // and needs a value
         {"export-tmx", stage, sheet, out, "--sheet", sheet},
+        // An empty name is no file, not "no sheet" or "no hit chips".
+        {"info", stage, "--sheet", ""},
+        {"info", stage, "--sheet="},
+        {"export-tmx", stage, sheet, out, "--hit-chips", ""},
+        {"convert-v3", stage, out, "--sheet", ""},
+        {"render", stage, "", out},
+        {"render", stage, sheet, ""},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -257,6 +301,195 @@ TEST_F(ToolTest, BadInputExitsWithOneAndLeavesTheOutputAlone)
         }
     }
     EXPECT_EQ(ReadWholeFile(Path("kept.bmp")), "the old content");
+}
+
+TEST_F(ToolTest, InputsThatCannotBeReadSayWhy)
+{
+    QFile::copy(sheet, Path("locked.bmp"));
+    ASSERT_TRUE(QFile::setPermissions(Path("locked.bmp"), {}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
+    WriteWholeFile(Path("text.bmp"), "not a picture");
+    struct Case {
+        QStringList arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"render", stage, Path("locked.bmp"), Path("out.bmp")}, "Permission denied"},
+        {{"info", stage, "--sheet", Path("locked.bmp")}, "Permission denied"},
+        {{"render", stage, Path("folder.bmp"), Path("out.bmp")}, "directory"},
+        {{"render", Path("folder.bmp"), sheet, Path("out.bmp")}, "directory"},
+        {{"render", stage, Path("text.bmp"), Path("out.bmp")}, "Unsupported image format"},
+        {{"export-tmx", stage, sheet, Path("map.tmx"), "--hit-chips", Path("locked.bmp")}, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        // Root reads any file: without the capabilities that let it, the locked file is locked.
+        const TRun run = geteuid() == 0
+            ? RunProgram(
+                  "setpriv", QStringList{"--bounding-set=-dac_override,-dac_read_search", RUZEV4_TOOL} + c.arguments)
+            : Tool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("ruzev4-tool: ファイル ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("File not found")) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path("out.bmp")));
+        EXPECT_FALSE(QFileInfo::exists(Path("map.tmx")));
+    }
+}
+
+TEST_F(ToolTest, ArgumentsThatAreNotTextInTheLocaleAreRefused)
+{
+    QTemporaryDir errDir;
+    const QString err = errDir.filePath("err.txt");
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QList<QList<QByteArray>> cases = {
+        {"render", stage.toUtf8(), sheet.toUtf8(), folder + "\xff.bmp"},
+        {"export-tmx", stage.toUtf8(), sheet.toUtf8(), folder + "map\xc3.tmx"},
+        {"info", stage.toUtf8(), "--sheet", folder + "\xfe\xfe.bmp"},
+    };
+    for (const QList<QByteArray>& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toHex(' ').toStdString());
+        EXPECT_EQ(RunToolWithRawArguments(arguments, err), 2);
+        EXPECT_TRUE(ReadWholeFile(err).startsWith("ruzev4-tool: ")) << ReadWholeFile(err).toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+    // A name that is text in UTF-8 is taken as it is.
+    const QByteArray japanese = folder + "見取り図.bmp";
+    EXPECT_EQ(RunToolWithRawArguments({"render", stage.toUtf8(), sheet.toUtf8(), japanese}, err), 0)
+        << ReadWholeFile(err).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(japanese)));
+}
+
+TEST_F(ToolTest, AStandardOutputThatCannotBeWrittenExitsWithOne)
+{
+    for (const QStringList& arguments : {QStringList{"info", stage}, QStringList{"info", stage, "--sheet", sheet},
+             QStringList{"--help"}, QStringList{"--version"}, QStringList{"export-tmx", "--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const TRun run = RunProgram("sh", QStringList{"-c", R"(exec "$0" "$@" >/dev/full)", RUZEV4_TOOL} + arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("ruzev4-tool: Cannot write to standard output")) << run.err.toStdString();
+    }
+}
+
+TEST_F(ToolTest, ExportTmxRefusesOutputsThatAreItsInputs)
+{
+    HitChips().SaveToFile(Path("HitChip.bmp"));
+    QFile::copy(sheet, Path("map-hit.bmp"));
+    QFile::copy(Path("HitChip.bmp"), Path("chips-hit.bmp"));
+    ASSERT_TRUE(QFile::link(sheet, Path("alias-hit.bmp")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_EQ(::link(QFile::encodeName(stage).constData(), QFile::encodeName(Path("hard.tmx")).constData()), 0);
+    const QString hit = Path("HitChip.bmp");
+    const QList<QStringList> cases = {
+        {"export-tmx", stage, Path("map-hit.bmp"), Path("map.tmx"), "--hit-chips", hit}, // the sheet
+        {"export-tmx", stage, sheet, Path("chips.tmx"), "--hit-chips", Path("chips-hit.bmp")}, // the hit chips
+        {"export-tmx", stage, sheet, Path("alias.tmx"), "--hit-chips", hit}, // a link to the sheet
+        {"export-tmx", stage, sheet, stage, "--hit-chips", hit}, // the map on the stage
+        {"export-tmx", stage, sheet, dir.path() + "/./sub/../sheet.bmp"}, // the map on the sheet
+        {"export-tmx", stage, sheet, Path("hard.tmx")}, // a hard link of the stage
+    };
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+        files[name] = ReadWholeFile(Path(name));
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const TRun run = Tool(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith("ruzev4-tool: ")) << run.err.toStdString();
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            after[name] = ReadWholeFile(Path(name));
+        EXPECT_TRUE(after == files) << "a file was written or changed";
+    }
+    // Outputs beside inputs of other names are fine.
+    EXPECT_EQ(Tool({"export-tmx", stage, sheet, Path("map2.tmx"), "--hit-chips", hit}).exitCode, 0);
+}
+
+TEST_F(ToolTest, AFailedExportLeavesTheMapAndItsHitChipsAsTheyWere)
+{
+    HitChips().SaveToFile(Path("HitChip.bmp"));
+    // The map cannot be written (its name is a folder): the old hit chips' copy stays. And the
+    // other way round: an old map stays when the copy cannot be written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tmx"));
+    WriteWholeFile(Path("folder-hit.bmp"), "old hit chips");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("kept-hit.bmp"));
+    WriteWholeFile(Path("kept.tmx"), "old map");
+    for (const char* map : {"folder.tmx", "kept.tmx"}) {
+        SCOPED_TRACE(map);
+        const TRun run = Tool({"export-tmx", stage, sheet, Path(map), "--hit-chips", Path("HitChip.bmp")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("ruzev4-tool: ファイル ")) << run.err.toStdString();
+    }
+    EXPECT_EQ(ReadWholeFile(Path("folder-hit.bmp")), "old hit chips");
+    EXPECT_EQ(ReadWholeFile(Path("kept.tmx")), "old map");
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(), "HitChip.bmp folder-hit.bmp kept.tmx sheet.bmp stage.dat")
+        << "no temporary file is left";
+}
+
+TEST_F(ToolTest, ExportTmxWritesIntoAPipeAndInfoReadsFromOne)
+{
+    const QByteArray fifo = QFile::encodeName(Path("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Both ends held here: the tool's open does not wait, and what it writes stays to be read.
+    const int fd = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const TRun run = Tool({"export-tmx", stage, sheet, Path("pipe")});
+    QByteArray piped(1 << 16, '\0');
+    const ssize_t count = ::read(fd, piped.data(), piped.size());
+    ::close(fd);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    struct stat after;
+    ASSERT_EQ(::stat(fifo.constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the pipe was replaced by a plain file";
+    ASSERT_EQ(Tool({"export-tmx", stage, sheet, Path("map.tmx")}).exitCode, 0);
+    EXPECT_TRUE(piped.left(count) == ReadWholeFile(Path("map.tmx")));
+
+    const TRun info =
+        RunProgram("sh", {"-c", R"(cat "$1" > "$2" & exec "$0" info "$2")", RUZEV4_TOOL, stage, Path("pipe")});
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains("48 x 28 cells")) << info.out.toStdString();
+}
+
+TEST_F(ToolTest, PictureNamesXmlCannotCarryAreRefused)
+{
+    HitChips().SaveToFile(Path("HitChip.bmp"));
+    struct Case {
+        QString sheetName, mapName;
+        bool written;
+    };
+    const Case cases[] = {
+        {"tab\t.bmp", "tab.tmx", true}, // escaped in the attribute, read back as a tab
+        {"line\n\r.bmp", "line.tmx", true},
+        {"bell\a.bmp", "bell.tmx", false},
+        {"sheet.bmp", "escape\x1b.tmx", false}, // the hit chips' copy is named after the map
+        {"del\x7f.bmp", "del.tmx", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheetName.toStdString() + " " + c.mapName.toStdString());
+        if (!QFileInfo::exists(Path(c.sheetName))) {
+            ASSERT_TRUE(QFile::copy(sheet, Path(c.sheetName)));
+        }
+        const TRun run =
+            Tool({"export-tmx", stage, Path(c.sheetName), Path(c.mapName), "--hit-chips", Path("HitChip.bmp")});
+        EXPECT_EQ(run.exitCode, c.written ? 0 : 1) << run.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(Path(c.mapName)), c.written);
+        const QString hitCopy = Path(QFileInfo(c.mapName).completeBaseName() + "-hit.bmp");
+        EXPECT_EQ(QFileInfo::exists(hitCopy), c.written);
+        if (!c.written) {
+            EXPECT_TRUE(run.err.contains("cannot carry")) << run.err.toStdString();
+            continue;
+        }
+        QXmlStreamReader xml(ReadWholeFile(Path(c.mapName)));
+        QStringList sources;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"image")
+                sources << xml.attributes().value("source").toString();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(sources, (QStringList{c.sheetName, c.sheetName, QFileInfo(hitCopy).fileName()}));
+    }
 }
 
 TEST_F(ToolTest, TiledDrawsTheMapAsTheLayoutPicture)
