@@ -15,24 +15,24 @@ int main(int argc, char* argv[])
 {
     if (argc != 4)
         return 2;
-    const bool YesNo = std::strcmp(argv[1], "--yes-no") == 0;
-    if (!YesNo && std::strcmp(argv[1], "--error") != 0)
+    const bool yesNo = std::strcmp(argv[1], "--yes-no") == 0;
+    if (!yesNo && std::strcmp(argv[1], "--error") != 0)
         return 2;
 
-    QApplication Application(argc, argv);
-    QTranslator ButtonTexts;
-    if (ButtonTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        Application.installTranslator(&ButtonTexts);
+    QApplication application(argc, argv);
+    QTranslator buttonTexts;
+    if (buttonTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&buttonTexts);
 
-    const QString Caption = QString::fromUtf8(argv[2]);
-    const QString Text = QString::fromUtf8(argv[3]).replace("\r\n", "\n");
-    QMessageBox Box(YesNo ? QMessageBox::NoIcon : QMessageBox::Critical, Caption, Text,
-        YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-    Box.setTextFormat(Qt::PlainText);
-    if (YesNo) {
-        Box.setDefaultButton(QMessageBox::Yes);
-        Box.setEscapeButton(QMessageBox::No);
+    const QString caption = QString::fromUtf8(argv[2]);
+    const QString text = QString::fromUtf8(argv[3]).replace("\r\n", "\n");
+    QMessageBox box(yesNo ? QMessageBox::NoIcon : QMessageBox::Critical, caption, text,
+        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    if (yesNo) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
     }
-    const int Answer = Box.exec();
-    return YesNo && Answer != QMessageBox::Yes ? 1 : 0;
+    const int answer = box.exec();
+    return yesNo && answer != QMessageBox::Yes ? 1 : 0;
 }

@@ -17,44 +17,44 @@ constexpr std::size_t LongestName = 512;
 
 // Reads a NUL-terminated text page by page, so a name that ends just before an unmapped
 // page is still found.
-bool ReadName(std::uintptr_t Address, char (&Name)[LongestName])
+bool ReadName(std::uintptr_t address, char (&name)[LongestName])
 {
-    const std::size_t PageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    std::size_t Have = 0;
-    while (Have < LongestName) {
-        const std::size_t ToPageEnd = PageSize - (Address + Have) % PageSize;
-        const std::size_t Piece = std::min(ToPageEnd, LongestName - Have);
-        if (!SafeRead(Address + Have, Name + Have, Piece))
+    const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t have = 0;
+    while (have < LongestName) {
+        const std::size_t toPageEnd = pageSize - (address + have) % pageSize;
+        const std::size_t piece = std::min(toPageEnd, LongestName - have);
+        if (!SafeRead(address + have, name + have, piece))
             return false;
-        if (std::memchr(Name + Have, '\0', Piece) != nullptr)
+        if (std::memchr(name + have, '\0', piece) != nullptr)
             return true;
-        Have += Piece;
+        have += piece;
     }
     return false;
 }
 
 } // namespace
 
-std::string GuessClassName(const void* Data)
+std::string GuessClassName(const void* data)
 {
     // The object's first word points just past the type_info pointer of its virtual table;
     // that type_info's second word is its mangled name.
-    std::uintptr_t VirtualTable = 0, TypeInfo = 0, NameAddress = 0;
-    if (!SafeRead(reinterpret_cast<std::uintptr_t>(Data), &VirtualTable, sizeof VirtualTable) ||
-        !InsideImage(VirtualTable) || !SafeRead(VirtualTable - sizeof TypeInfo, &TypeInfo, sizeof TypeInfo) ||
-        !SafeRead(TypeInfo + sizeof(void*), &NameAddress, sizeof NameAddress))
+    std::uintptr_t virtualTable = 0, typeInfo = 0, nameAddress = 0;
+    if (!SafeRead(reinterpret_cast<std::uintptr_t>(data), &virtualTable, sizeof virtualTable) ||
+        !InsideImage(virtualTable) || !SafeRead(virtualTable - sizeof typeInfo, &typeInfo, sizeof typeInfo) ||
+        !SafeRead(typeInfo + sizeof(void*), &nameAddress, sizeof nameAddress))
         return {};
-    char Name[LongestName];
-    if (!ReadName(NameAddress, Name))
+    char name[LongestName];
+    if (!ReadName(nameAddress, name))
         return {};
-    const char* Mangled = Name[0] == '*' ? Name + 1 : Name; // '*' marks a name local to its unit
-    if (*Mangled == '\0')
+    const char* mangled = name[0] == '*' ? name + 1 : name; // '*' marks a name local to its unit
+    if (*mangled == '\0')
         return {};
-    int Status = 0;
-    char* Demangled = abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status);
-    std::string Guess = Status == 0 && Demangled != nullptr ? Demangled : Mangled;
-    std::free(Demangled);
-    return Guess;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string guess = status == 0 && demangled != nullptr ? demangled : mangled;
+    std::free(demangled);
+    return guess;
 }
 
 } // namespace DidoVuvider

@@ -27,112 +27,112 @@ namespace {
 // or one whose guards are both gone.
 constexpr int BlockNotReleased = -1;
 
-std::byte* DataOf(TBlockHeader* Header) { return reinterpret_cast<std::byte*>(Header) + HeaderSize; }
+std::byte* DataOf(TBlockHeader* header) { return reinterpret_cast<std::byte*>(header) + HeaderSize; }
 
-// Data - 32, or none for an address below 32 that cannot have come from us.
-TBlockHeader* HeaderOf(void* Data)
+// data - 32, or none for an address below 32 that cannot have come from us.
+TBlockHeader* HeaderOf(void* data)
 {
-    const auto Address = reinterpret_cast<std::uintptr_t>(Data);
-    if (Address < static_cast<std::uintptr_t>(HeaderSize))
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    if (address < static_cast<std::uintptr_t>(HeaderSize))
         return nullptr;
-    return reinterpret_cast<TBlockHeader*>(Address - HeaderSize);
+    return reinterpret_cast<TBlockHeader*>(address - HeaderSize);
 }
 
-bool IsTracked(const TBlockHeader* Header) { return Header->Links.Next != nullptr; }
+bool IsTracked(const TBlockHeader* header) { return header->links.Next != nullptr; }
 
-void WriteTail(TBlockHeader* Header) { std::memcpy(DataOf(Header) + Header->Size, &Header, sizeof Header); }
+void WriteTail(TBlockHeader* header) { std::memcpy(DataOf(header) + header->Size, &header, sizeof header); }
 
-void LinkAtFront(TBlockHeader* Header)
+void LinkAtFront(TBlockHeader* header)
 {
-    Header->Links.Prev = &BlockList;
-    Header->Links.Next = BlockList.Next;
-    BlockList.Next->Prev = &Header->Links;
-    BlockList.Next = &Header->Links;
+    header->links.Prev = &BlockList;
+    header->links.Next = BlockList.Next;
+    BlockList.Next->Prev = &header->links;
+    BlockList.Next = &header->links;
 }
 
-void Unlink(TBlockHeader* Header)
+void Unlink(TBlockHeader* header)
 {
-    Header->Links.Next->Prev = Header->Links.Prev;
-    Header->Links.Prev->Next = Header->Links.Next;
+    header->links.Next->Prev = header->links.Prev;
+    header->links.Prev->Next = header->links.Next;
 }
 
-// When the front guard is gone, Size may be gone too, so the rear guard is read where
-// Size points through a read that cannot fault.
-[[gnu::cold, gnu::noinline]] bool RearGuardHolds(TBlockHeader* Header, std::int64_t Size)
+// When the front guard is gone, size may be gone too, so the rear guard is read where
+// size points through a read that cannot fault.
+[[gnu::cold, gnu::noinline]] bool RearGuardHolds(TBlockHeader* header, std::int64_t size)
 {
-    std::uintptr_t TailAddress = 0;
-    if (Size < 0 ||
+    std::uintptr_t tailAddress = 0;
+    if (size < 0 ||
         __builtin_add_overflow(
-            reinterpret_cast<std::uintptr_t>(DataOf(Header)), static_cast<std::uintptr_t>(Size), &TailAddress))
+            reinterpret_cast<std::uintptr_t>(DataOf(header)), static_cast<std::uintptr_t>(size), &tailAddress))
         return false;
-    TBlockHeader* Tail = nullptr;
-    return SafeRead(TailAddress, &Tail, sizeof Tail) && Tail == Header;
+    TBlockHeader* tail = nullptr;
+    return SafeRead(tailAddress, &tail, sizeof tail) && tail == header;
 }
 
 // The guard test without its breakpoint.
-bool GuardsHold(TBlockHeader* Header) { return Header->SelfPtr == Header || RearGuardHolds(Header, Header->Size); }
+bool GuardsHold(TBlockHeader* header) { return header->SelfPtr == header || RearGuardHolds(header, header->Size); }
 
 bool DebuggerAttached()
 {
-    const int Status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (Status < 0)
+    const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (status < 0)
         return false;
-    char Text[4096];
-    const ssize_t Length = read(Status, Text, sizeof Text - 1);
-    close(Status);
-    if (Length <= 0)
+    char text[4096];
+    const ssize_t length = read(status, text, sizeof text - 1);
+    close(status);
+    if (length <= 0)
         return false;
-    Text[Length] = '\0';
-    const char* Tracer = std::strstr(Text, "TracerPid:");
-    return Tracer != nullptr && std::atol(Tracer + std::strlen("TracerPid:")) != 0;
+    text[length] = '\0';
+    const char* tracer = std::strstr(text, "TracerPid:");
+    return tracer != nullptr && std::atol(tracer + std::strlen("TracerPid:")) != 0;
 }
 
 // Stops in the debugger when there is one; otherwise says so on the debugger output's
 // stand-in, and the operation goes on.
-[[gnu::cold, gnu::noinline]] void Breakpoint(const void* Data)
+[[gnu::cold, gnu::noinline]] void Breakpoint(const void* data)
 {
     if (DebuggerAttached()) {
         std::raise(SIGTRAP);
         return;
     }
-    char Line[128];
-    std::snprintf(Line, sizeof Line, "DidoVuvider: ヒープ領域のガードが壊れています ADDRESS=%016llX",
-        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(Data)));
-    DebugOutputReport.WriteLine(Line);
+    char line[128];
+    std::snprintf(line, sizeof line, "DidoVuvider: ヒープ領域のガードが壊れています ADDRESS=%016llX",
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(data)));
+    DebugOutputReport.WriteLine(line);
 }
 
-void* NewBlock(std::int64_t Size, bool Track)
+void* NewBlock(std::int64_t size, bool track)
 {
-    std::int64_t Total = 0;
-    if (Size < 0 || __builtin_add_overflow(Size, BlockOverhead, &Total))
+    std::int64_t total = 0;
+    if (size < 0 || __builtin_add_overflow(size, BlockOverhead, &total))
         return nullptr;
-    auto* Header = static_cast<TBlockHeader*>(SystemMemory.Alloc(static_cast<std::size_t>(Total)));
-    if (Header == nullptr)
+    auto* header = static_cast<TBlockHeader*>(SystemMemory.alloc(static_cast<std::size_t>(total)));
+    if (header == nullptr)
         return nullptr;
-    Header->Size = Size;
-    Header->SelfPtr = Header;
-    WriteTail(Header);
-    if (!Track) {
-        Header->Links = {nullptr, nullptr};
-        return DataOf(Header);
+    header->Size = size;
+    header->SelfPtr = header;
+    WriteTail(header);
+    if (!track) {
+        header->links = {nullptr, nullptr};
+        return DataOf(header);
     }
     {
-        TListGuard Guard;
+        TListGuard guard;
         if (LiveBlockCount < std::numeric_limits<std::int64_t>::max()) {
-            LinkAtFront(Header);
+            LinkAtFront(header);
             ++LiveBlockCount;
-            return DataOf(Header);
+            return DataOf(header);
         }
     }
-    SystemMemory.Free(Header);
+    SystemMemory.free(header);
     return nullptr;
 }
 
 enum class TLinkState { Sound, GuardsDamaged, LinkDamaged, Unreadable };
 
 struct TListEntry {
-    TBlockLinks* Links;
-    TLinkState State;
+    TBlockLinks* links;
+    TLinkState state;
 };
 
 // What the exit report finds in the list. The walk from the oldest block follows a link
@@ -140,139 +140,139 @@ struct TListEntry {
 // on past a block whose guards are gone as long as the next block links back to it. When
 // it cannot come round, a second walk goes from the newest block back towards it.
 struct TListWalk {
-    std::vector<TListEntry> FromOldest; // oldest first
-    std::vector<TListEntry> FromNewest; // newest first
-    bool Complete = false; // the first walk came round: FromNewest is empty
-    bool Met = false; // the second walk reached the first
+    std::vector<TListEntry> fromOldest; // oldest first
+    std::vector<TListEntry> fromNewest; // newest first
+    bool complete = false; // the first walk came round: fromNewest is empty
+    bool met = false; // the second walk reached the first
 };
 
-// Onward is the next link along the walk, or none when the header cannot be read.
-TLinkState StateOf(TBlockLinks* Links, TBlockLinks* CameFrom, bool TowardsNewer, TBlockLinks** Onward)
+// onward is the next link along the walk, or none when the header cannot be read.
+TLinkState StateOf(TBlockLinks* links, TBlockLinks* cameFrom, bool towardsNewer, TBlockLinks** onward)
 {
-    auto* Header = reinterpret_cast<TBlockHeader*>(Links);
-    TBlockHeader Copy;
-    *Onward = nullptr;
-    if (!SafeRead(reinterpret_cast<std::uintptr_t>(Header), &Copy, sizeof Copy))
+    auto* header = reinterpret_cast<TBlockHeader*>(links);
+    TBlockHeader copy;
+    *onward = nullptr;
+    if (!SafeRead(reinterpret_cast<std::uintptr_t>(header), &copy, sizeof copy))
         return TLinkState::Unreadable;
-    *Onward = TowardsNewer ? Copy.Links.Prev : Copy.Links.Next;
-    if ((TowardsNewer ? Copy.Links.Next : Copy.Links.Prev) != CameFrom)
+    *onward = towardsNewer ? copy.links.Prev : copy.links.Next;
+    if ((towardsNewer ? copy.links.Next : copy.links.Prev) != cameFrom)
         return TLinkState::LinkDamaged;
-    return Copy.SelfPtr == Header || RearGuardHolds(Header, Copy.Size) ? TLinkState::Sound : TLinkState::GuardsDamaged;
+    return copy.SelfPtr == header || RearGuardHolds(header, copy.Size) ? TLinkState::Sound : TLinkState::GuardsDamaged;
 }
 
 enum class TWalkEnd { CameRound, MetTheOtherWalk, CannotGoOn };
 
-// Walks from BlockList until it comes round to it, arrives at Stop (when there is one), or
+// Walks from BlockList until it comes round to it, arrives at stop (when there is one), or
 // cannot go on.
-TWalkEnd WalkFrom(bool TowardsNewer, const TBlockLinks* Stop, std::vector<TListEntry>& Entries)
+TWalkEnd WalkFrom(bool towardsNewer, const TBlockLinks* stop, std::vector<TListEntry>& entries)
 {
-    TBlockLinks* CameFrom = &BlockList;
-    bool CameFromSound = true; // a sound block's link leads to a block of the list, sound or not
-    TBlockLinks* Links = TowardsNewer ? BlockList.Prev : BlockList.Next;
+    TBlockLinks* cameFrom = &BlockList;
+    bool cameFromSound = true; // a sound block's link leads to a block of the list, sound or not
+    TBlockLinks* links = towardsNewer ? BlockList.Prev : BlockList.Next;
     for (;;) {
-        if (Links == &BlockList) {
-            const bool Sure = CameFromSound || (TowardsNewer ? BlockList.Next : BlockList.Prev) == CameFrom;
-            return Sure ? TWalkEnd::CameRound : TWalkEnd::CannotGoOn;
+        if (links == &BlockList) {
+            const bool sure = cameFromSound || (towardsNewer ? BlockList.Next : BlockList.Prev) == cameFrom;
+            return sure ? TWalkEnd::CameRound : TWalkEnd::CannotGoOn;
         }
-        if (Stop != nullptr && Links == Stop)
+        if (stop != nullptr && links == stop)
             return TWalkEnd::MetTheOtherWalk;
-        TBlockLinks* Onward = nullptr;
-        const TLinkState State = StateOf(Links, CameFrom, TowardsNewer, &Onward);
-        const bool CanGoOn = State == TLinkState::Sound || State == TLinkState::GuardsDamaged;
-        if (!CameFromSound && !CanGoOn)
+        TBlockLinks* onward = nullptr;
+        const TLinkState state = StateOf(links, cameFrom, towardsNewer, &onward);
+        const bool canGoOn = state == TLinkState::Sound || state == TLinkState::GuardsDamaged;
+        if (!cameFromSound && !canGoOn)
             return TWalkEnd::CannotGoOn; // a damaged block's link that leads nowhere sure
-        Entries.push_back({Links, State});
-        if (!CanGoOn)
+        entries.push_back({links, state});
+        if (!canGoOn)
             return TWalkEnd::CannotGoOn;
-        CameFromSound = State == TLinkState::Sound;
-        CameFrom = Links;
-        Links = Onward;
+        cameFromSound = state == TLinkState::Sound;
+        cameFrom = links;
+        links = onward;
     }
 }
 
 TListWalk WalkList()
 {
-    TListWalk Walk;
-    Walk.Complete = WalkFrom(true, nullptr, Walk.FromOldest) == TWalkEnd::CameRound;
-    if (Walk.Complete || Walk.FromOldest.empty())
-        return Walk;
-    const TWalkEnd End = WalkFrom(false, Walk.FromOldest.back().Links, Walk.FromNewest);
-    Walk.Met = End == TWalkEnd::MetTheOtherWalk;
-    if (End == TWalkEnd::CameRound) // the two walks disagree: nothing of the second is sure
-        Walk.FromNewest.clear();
-    return Walk;
+    TListWalk walk;
+    walk.complete = WalkFrom(true, nullptr, walk.fromOldest) == TWalkEnd::CameRound;
+    if (walk.complete || walk.fromOldest.empty())
+        return walk;
+    const TWalkEnd end = WalkFrom(false, walk.fromOldest.back().links, walk.fromNewest);
+    walk.met = end == TWalkEnd::MetTheOtherWalk;
+    if (end == TWalkEnd::CameRound) // the two walks disagree: nothing of the second is sure
+        walk.fromNewest.clear();
+    return walk;
 }
 
-std::string HexAddress(const void* Address)
+std::string HexAddress(const void* address)
 {
-    char Text[17];
-    PutHex(Text, reinterpret_cast<std::uintptr_t>(Address), 16);
-    return std::string(Text, 16);
+    char text[17];
+    PutHex(text, reinterpret_cast<std::uintptr_t>(address), 16);
+    return std::string(text, 16);
 }
 
-void WriteBlock(TBlockHeader* Header, std::int64_t Number)
+void WriteBlock(TBlockHeader* header, std::int64_t number)
 {
-    std::string Guess;
+    std::string guess;
     if (GuessClassNames) {
-        const std::string ClassName = GuessClassName(DataOf(Header));
-        if (!ClassName.empty())
-            Guess = "(推定クラス名:" + ClassName + ")";
+        const std::string className = GuessClassName(DataOf(header));
+        if (!className.empty())
+            guess = "(推定クラス名:" + className + ")";
     }
-    DumpBlock(DataOf(Header), Header->Size, "未解放領域" + std::to_string(Number) + Guess);
+    DumpBlock(DataOf(header), header->Size, "未解放領域" + std::to_string(number) + guess);
 }
 
 // Neither the size nor the bytes of such a block can be trusted: its number and address only.
-void WriteDamagedBlock(TBlockLinks* Links, TLinkState State, std::int64_t Number)
+void WriteDamagedBlock(TBlockLinks* links, TLinkState state, std::int64_t number)
 {
-    const char* What = State == TLinkState::GuardsDamaged ? "ヒープ領域のガードが壊れています"
-        : State == TLinkState::LinkDamaged                ? "ヒープ領域のリンクが壊れています"
+    const char* what = state == TLinkState::GuardsDamaged ? "ヒープ領域のガードが壊れています"
+        : state == TLinkState::LinkDamaged                ? "ヒープ領域のリンクが壊れています"
                                                           : "ヒープ領域を読めません";
-    const std::string Rule(77, '-');
-    ActiveReport->WriteLine(Rule);
-    ActiveReport->WriteLine(" ADDRESS | 未解放領域" + std::to_string(Number) + "(" + What +
-        " ADDRESS=" + HexAddress(DataOf(reinterpret_cast<TBlockHeader*>(Links))) + ")");
-    ActiveReport->WriteLine(Rule);
+    const std::string rule(77, '-');
+    ActiveReport->WriteLine(rule);
+    ActiveReport->WriteLine(" ADDRESS | 未解放領域" + std::to_string(number) + "(" + what +
+        " ADDRESS=" + HexAddress(DataOf(reinterpret_cast<TBlockHeader*>(links))) + ")");
+    ActiveReport->WriteLine(rule);
 }
 
-void WriteEntry(const TListEntry& Entry, std::int64_t Number)
+void WriteEntry(const TListEntry& entry, std::int64_t number)
 {
-    if (Entry.State == TLinkState::Sound)
-        WriteBlock(reinterpret_cast<TBlockHeader*>(Entry.Links), Number);
+    if (entry.state == TLinkState::Sound)
+        WriteBlock(reinterpret_cast<TBlockHeader*>(entry.links), number);
     else
-        WriteDamagedBlock(Entry.Links, Entry.State, Number);
+        WriteDamagedBlock(entry.links, entry.state, number);
 }
 
-// Oldest first, numbered from 1. Count is the number the user was asked about; when the
+// Oldest first, numbered from 1. count is the number the user was asked about; when the
 // log cannot show that many blocks, it says why.
-void WriteLeftBlocks(std::int64_t Count)
+void WriteLeftBlocks(std::int64_t count)
 {
-    const TListWalk Walk = WalkList();
-    std::int64_t Number = 0;
-    for (const TListEntry& Entry : Walk.FromOldest)
-        WriteEntry(Entry, ++Number);
-    std::int64_t Written = Number;
-    if (!Walk.Complete) {
-        const auto FromNewest = static_cast<std::int64_t>(Walk.FromNewest.size());
-        if (!Walk.Met) {
+    const TListWalk walk = WalkList();
+    std::int64_t number = 0;
+    for (const TListEntry& entry : walk.fromOldest)
+        WriteEntry(entry, ++number);
+    std::int64_t written = number;
+    if (!walk.complete) {
+        const auto fromNewest = static_cast<std::int64_t>(walk.fromNewest.size());
+        if (!walk.met) {
             // Between the places where the two walks stopped lie blocks that no link reaches.
-            const std::int64_t LastUnreached = std::max(Count - FromNewest, Number + 1);
-            ActiveReport->WriteLine("未解放領域" + std::to_string(Number + 1) +
-                (LastUnreached > Number + 1 ? "〜" + std::to_string(LastUnreached) : std::string()) +
+            const std::int64_t lastUnreached = std::max(count - fromNewest, number + 1);
+            ActiveReport->WriteLine("未解放領域" + std::to_string(number + 1) +
+                (lastUnreached > number + 1 ? "〜" + std::to_string(lastUnreached) : std::string()) +
                 ": リストのリンクが壊れているため出力できません");
-            Number = LastUnreached;
+            number = lastUnreached;
         }
-        for (auto Entry = Walk.FromNewest.rbegin(); Entry != Walk.FromNewest.rend(); ++Entry)
-            WriteEntry(*Entry, ++Number);
-        Written += FromNewest;
+        for (auto entry = walk.fromNewest.rbegin(); entry != walk.fromNewest.rend(); ++entry)
+            WriteEntry(*entry, ++number);
+        written += fromNewest;
     }
-    if (Number != Count)
-        ActiveReport->WriteLine(std::to_string(Count) + "個のヒープ領域が未開放ですが、リストにあるのは" +
-            std::to_string(Written) + "個です。");
+    if (number != count)
+        ActiveReport->WriteLine(std::to_string(count) + "個のヒープ領域が未開放ですが、リストにあるのは" +
+            std::to_string(written) + "個です。");
 }
 
 // After the report the blocks still come with guards but nothing is tracked: threads that
 // are still running release the checker's blocks after it, and only the checker can.
-void* UntrackedGetMem(std::int64_t Size, const void*) { return NewBlock(Size, false); }
+void* UntrackedGetMem(std::int64_t size, const void*) { return NewBlock(size, false); }
 
 } // namespace
 
@@ -294,15 +294,15 @@ void InstallChecker()
 
 // Only the blocks that the program itself asks for are tracked: the shared libraries keep
 // blocks of their own until the process ends, and those are no leaks of the program.
-void* CheckerGetMem(std::int64_t Size, const void* Caller)
+void* CheckerGetMem(std::int64_t Size, const void* caller)
 {
-    return NewBlock(Size, InsideImage(reinterpret_cast<std::uintptr_t>(Caller)));
+    return NewBlock(Size, InsideImage(reinterpret_cast<std::uintptr_t>(caller)));
 }
 
 bool CheckBlock(void* Data)
 {
-    TBlockHeader* Header = HeaderOf(Data);
-    if (Header != nullptr && GuardsHold(Header))
+    TBlockHeader* header = HeaderOf(Data);
+    if (header != nullptr && GuardsHold(header))
         return true;
     Breakpoint(Data);
     return false;
@@ -314,41 +314,41 @@ int CheckerFreeMem(void* Data)
 {
     if (!CheckBlock(Data))
         return BlockNotReleased;
-    TBlockHeader* Header = HeaderOf(Data);
-    const bool Tracked = IsTracked(Header);
-    if (Tracked) {
-        TListGuard Guard;
-        Unlink(Header);
+    TBlockHeader* header = HeaderOf(Data);
+    const bool tracked = IsTracked(header);
+    if (tracked) {
+        TListGuard guard;
+        Unlink(header);
         --LiveBlockCount;
     }
-    const int Result = SystemMemory.Free(Header);
-    if (Result != 0 && Tracked) {
-        TListGuard Guard;
+    const int result = SystemMemory.free(header);
+    if (result != 0 && tracked) {
+        TListGuard guard;
         ++LiveBlockCount; // the block stays unlinked, and still counts
     }
-    return Result;
+    return result;
 }
 
 // None, with the old block as it was and still tracked, when the block can move nowhere.
 void* CheckerReallocMem(void* Data, std::int64_t NewSize)
 {
-    std::int64_t NewTotal = 0;
-    if (NewSize < 0 || __builtin_add_overflow(NewSize, BlockOverhead, &NewTotal))
+    std::int64_t newTotal = 0;
+    if (NewSize < 0 || __builtin_add_overflow(NewSize, BlockOverhead, &newTotal))
         return nullptr;
     if (!CheckBlock(Data))
         return nullptr;
-    TBlockHeader* Header = HeaderOf(Data);
-    if (SystemMemory.ResizeInPlace(Header, static_cast<std::size_t>(NewTotal))) {
-        Header->Size = NewSize;
-        WriteTail(Header);
+    TBlockHeader* header = HeaderOf(Data);
+    if (SystemMemory.resizeInPlace(header, static_cast<std::size_t>(newTotal))) {
+        header->Size = NewSize;
+        WriteTail(header);
         return Data;
     }
-    void* Moved = NewBlock(NewSize, IsTracked(Header));
-    if (Moved == nullptr)
+    void* moved = NewBlock(NewSize, IsTracked(header));
+    if (moved == nullptr)
         return nullptr;
-    std::memcpy(Moved, Data, static_cast<std::size_t>(std::min(Header->Size, NewSize)));
+    std::memcpy(moved, Data, static_cast<std::size_t>(std::min(header->Size, NewSize)));
     CheckerFreeMem(Data);
-    return Moved;
+    return moved;
 }
 
 // The user is asked about the list as it is and the log shows that same list: it stays
@@ -358,18 +358,18 @@ void ReportLeaks()
 {
     if (CheckerAborted)
         return;
-    RunTime::MemoryManager.GetMem = UntrackedGetMem; // its release and resize stay the checker's
-    TListGuard Guard;
-    const std::int64_t Count = LiveBlockCount;
-    if (Count != 0 &&
-        AskYesNo("DidoVuvider", std::to_string(Count) + "個のヒープ領域が未開放です。\r\n詳細を出力しますか？")) {
+    RunTime::MemoryManager.getMem = UntrackedGetMem; // its release and resize stay the checker's
+    TListGuard guard;
+    const std::int64_t count = LiveBlockCount;
+    if (count != 0 &&
+        AskYesNo("DidoVuvider", std::to_string(count) + "個のヒープ領域が未開放です。\r\n詳細を出力しますか？")) {
         if (!ActiveReport->Open()) {
-            const std::string_view Path = LogFileReport.Path();
+            const std::string_view path = LogFileReport.Path();
             ShowCheckerError(
-                "レポートオブジェクトの初期化に失敗しました" + (Path.empty() ? "" : "\r\n" + std::string(Path)));
+                "レポートオブジェクトの初期化に失敗しました" + (path.empty() ? "" : "\r\n" + std::string(path)));
         } else {
             if (DumpBlocks)
-                WriteLeftBlocks(Count);
+                WriteLeftBlocks(count);
             ActiveReport->Close();
         }
     }

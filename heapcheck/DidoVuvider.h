@@ -22,7 +22,7 @@ struct TBlockLinks {
 // The front of every block handed out; the caller's bytes follow it, then TailPtr, a copy
 // of the header's address, at whatever alignment Size leaves it.
 struct TBlockHeader {
-    TBlockLinks Links; // both none for a block that is guarded but not tracked
+    TBlockLinks links; // both none for a block that is guarded but not tracked
     std::int64_t Size; // the size asked for
     TBlockHeader* SelfPtr; // front guard: the header's own address
 };
@@ -40,7 +40,7 @@ public:
     virtual void Done();
     virtual bool Open() = 0;
     virtual void Close() = 0;
-    virtual void WriteLine(std::string_view Text) = 0;
+    virtual void WriteLine(std::string_view text) = 0;
 
 protected:
     constexpr TReportObject() = default;
@@ -54,7 +54,7 @@ public:
     void Init();
     bool Open() override;
     void Close() override;
-    void WriteLine(std::string_view Text) override;
+    void WriteLine(std::string_view text) override;
 };
 
 // Writes to the file named by the executable's full path + ".didovuvider.log", or, when
@@ -66,13 +66,13 @@ public:
     void Init();
     bool Open() override;
     void Close() override;
-    void WriteLine(std::string_view Text) override;
+    void WriteLine(std::string_view text) override;
     // The file that the last Open chose, whether or not it could be created.
     std::string_view Path() const;
 
 private:
-    int Handle = -1;
-    char PathText[4096] = {};
+    int handle_ = -1;
+    char pathText_[4096] = {};
 };
 
 // Module variables. Defined here, so that a program that switches the report options on
@@ -91,7 +91,7 @@ void InstallChecker();
 void ReportLeaks();
 
 // The three entry points of the checker's memory manager.
-void* CheckerGetMem(std::int64_t Size, const void* Caller);
+void* CheckerGetMem(std::int64_t Size, const void* caller);
 int CheckerFreeMem(void* Data);
 void* CheckerReallocMem(void* Data, std::int64_t NewSize);
 

@@ -22,8 +22,8 @@ constexpr unsigned char FirstShownCharacter = 26;
 void PutHex(char* Place, std::uint64_t Value, int Digits)
 {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
-    for (int Digit = Digits - 1; Digit >= 0; --Digit) {
-        Place[Digit] = HexDigits[Value & 0xF];
+    for (int digit = Digits - 1; digit >= 0; --digit) {
+        Place[digit] = HexDigits[Value & 0xF];
         Value >>= 4;
     }
 }
@@ -33,22 +33,22 @@ void DumpBlock(const void* Data, std::int64_t Size, std::string_view Title)
     ActiveReport->WriteLine(Rule);
     ActiveReport->WriteLine(" ADDRESS | " + std::string(Title) + "(size:" + std::to_string(Size) + ")");
     ActiveReport->WriteLine(Rule);
-    const auto* Bytes = static_cast<const unsigned char*>(Data);
-    for (std::int64_t Row = 0; Row * BytesPerLine < Size; ++Row) {
-        char Line[LineWidth];
-        DataLineTemplate.copy(Line, LineWidth);
-        PutHex(Line, reinterpret_cast<std::uintptr_t>(Bytes + Row * BytesPerLine), 8);
-        for (int Column = 0; Column < BytesPerLine; ++Column) {
-            const std::int64_t At = Row * BytesPerLine + Column;
-            if (At >= Size) {
-                Line[61 + Column] = ' ';
+    const auto* bytes = static_cast<const unsigned char*>(Data);
+    for (std::int64_t row = 0; row * BytesPerLine < Size; ++row) {
+        char line[LineWidth];
+        DataLineTemplate.copy(line, LineWidth);
+        PutHex(line, reinterpret_cast<std::uintptr_t>(bytes + row * BytesPerLine), 8);
+        for (int column = 0; column < BytesPerLine; ++column) {
+            const std::int64_t at = row * BytesPerLine + column;
+            if (at >= Size) {
+                line[61 + column] = ' ';
                 continue;
             }
-            PutHex(Line + 11 + 3 * Column, Bytes[At], 2);
-            if (Bytes[At] >= FirstShownCharacter)
-                Line[61 + Column] = static_cast<char>(Bytes[At]);
+            PutHex(line + 11 + 3 * column, bytes[at], 2);
+            if (bytes[at] >= FirstShownCharacter)
+                line[61 + column] = static_cast<char>(bytes[at]);
         }
-        ActiveReport->WriteLine(std::string_view(Line, LineWidth));
+        ActiveReport->WriteLine(std::string_view(line, LineWidth));
     }
     ActiveReport->WriteLine(Rule);
 }

@@ -7,18 +7,18 @@ namespace DidoVuvider {
 
 std::string ExecutablePath()
 {
-    char Path[PATH_MAX];
-    const ssize_t Length = readlink("/proc/self/exe", Path, sizeof Path);
-    if (Length <= 0 || Length == static_cast<ssize_t>(sizeof Path))
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || length == static_cast<ssize_t>(sizeof path))
         return {};
-    return std::string(Path, static_cast<std::size_t>(Length));
+    return std::string(path, static_cast<std::size_t>(length));
 }
 
 std::string ExecutableFolder()
 {
-    std::string Path = ExecutablePath();
-    Path.erase(Path.rfind('/') + 1); // npos + 1 == 0 leaves nothing for an empty path
-    return Path;
+    std::string path = ExecutablePath();
+    path.erase(path.rfind('/') + 1); // npos + 1 == 0 leaves nothing for an empty path
+    return path;
 }
 
 } // namespace DidoVuvider

@@ -10,10 +10,10 @@ extern "C" const char _end[]; // and the end of its last segment
 namespace DidoVuvider {
 
 // Both bounds included.
-inline bool InsideImage(std::uintptr_t Address)
+inline bool InsideImage(std::uintptr_t address)
 {
-    return Address >= reinterpret_cast<std::uintptr_t>(__executable_start) &&
-        Address <= reinterpret_cast<std::uintptr_t>(_end);
+    return address >= reinterpret_cast<std::uintptr_t>(__executable_start) &&
+        address <= reinterpret_cast<std::uintptr_t>(_end);
 }
 
 // The full path of the running executable; empty when the system does not tell.

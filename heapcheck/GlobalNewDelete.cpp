@@ -14,31 +14,31 @@ namespace {
 constexpr std::size_t DefaultAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 // None when the manager has no memory or the size is beyond what a block can hold.
-void* TryGet(std::size_t Size, const void* Caller)
+void* TryGet(std::size_t size, const void* caller)
 {
-    if (Size == 0)
-        Size = 1; // every new gets a block of its own
-    if (Size > static_cast<std::size_t>(PTRDIFF_MAX))
+    if (size == 0)
+        size = 1; // every new gets a block of its own
+    if (size > static_cast<std::size_t>(PTRDIFF_MAX))
         return nullptr;
-    return RunTime::MemoryManager.GetMem(static_cast<std::int64_t>(Size), Caller);
+    return RunTime::MemoryManager.getMem(static_cast<std::int64_t>(size), caller);
 }
 
-void* Get(std::size_t Size, const void* Caller)
+void* Get(std::size_t size, const void* caller)
 {
     for (;;) {
-        if (void* Data = TryGet(Size, Caller))
-            return Data;
-        std::new_handler Handler = std::get_new_handler();
-        if (Handler == nullptr)
+        if (void* data = TryGet(size, caller))
+            return data;
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
             throw std::bad_alloc();
-        Handler();
+        handler();
     }
 }
 
-void* GetNoThrow(std::size_t Size, const void* Caller) noexcept
+void* GetNoThrow(std::size_t size, const void* caller) noexcept
 {
     try {
-        return Get(Size, Caller);
+        return Get(size, caller);
     } catch (...) {
         return nullptr;
     }
@@ -46,83 +46,83 @@ void* GetNoThrow(std::size_t Size, const void* Caller) noexcept
 
 // A block aligned beyond what the manager gives is carved out of a larger one; the word
 // before it holds the larger block's address.
-void* GetAligned(std::size_t Size, std::align_val_t Alignment, const void* Caller)
+void* GetAligned(std::size_t size, std::align_val_t alignment, const void* caller)
 {
-    const auto Align = static_cast<std::size_t>(Alignment);
-    if (Align <= DefaultAlignment)
-        return Get(Size, Caller);
-    std::size_t Total = 0;
-    if (__builtin_add_overflow(Size, Align + sizeof(void*), &Total))
+    const auto align = static_cast<std::size_t>(alignment);
+    if (align <= DefaultAlignment)
+        return Get(size, caller);
+    std::size_t total = 0;
+    if (__builtin_add_overflow(size, align + sizeof(void*), &total))
         throw std::bad_alloc();
-    auto* Outer = static_cast<std::byte*>(Get(Total, Caller));
-    const auto Inner = (reinterpret_cast<std::uintptr_t>(Outer) + sizeof(void*) + Align - 1) & ~(Align - 1);
-    reinterpret_cast<void**>(Inner)[-1] = Outer;
-    return reinterpret_cast<void*>(Inner);
+    auto* outer = static_cast<std::byte*>(Get(total, caller));
+    const auto inner = (reinterpret_cast<std::uintptr_t>(outer) + sizeof(void*) + align - 1) & ~(align - 1);
+    reinterpret_cast<void**>(inner)[-1] = outer;
+    return reinterpret_cast<void*>(inner);
 }
 
-void* GetAlignedNoThrow(std::size_t Size, std::align_val_t Alignment, const void* Caller) noexcept
+void* GetAlignedNoThrow(std::size_t size, std::align_val_t alignment, const void* caller) noexcept
 {
     try {
-        return GetAligned(Size, Alignment, Caller);
+        return GetAligned(size, alignment, caller);
     } catch (...) {
         return nullptr;
     }
 }
 
-void Release(void* Data) noexcept
+void Release(void* data) noexcept
 {
-    if (Data == nullptr)
+    if (data == nullptr)
         return;
-    if (RunTime::MemoryManager.FreeMem(Data) != 0) {
+    if (RunTime::MemoryManager.freeMem(data) != 0) {
         static constexpr char Message[] = "Invalid pointer operation\n";
-        [[maybe_unused]] const ssize_t Written = write(STDERR_FILENO, Message, sizeof Message - 1);
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Message, sizeof Message - 1);
     }
 }
 
-void ReleaseAligned(void* Data, std::align_val_t Alignment) noexcept
+void ReleaseAligned(void* data, std::align_val_t alignment) noexcept
 {
-    if (Data == nullptr || static_cast<std::size_t>(Alignment) <= DefaultAlignment)
-        return Release(Data);
-    Release(static_cast<void**>(Data)[-1]);
+    if (data == nullptr || static_cast<std::size_t>(alignment) <= DefaultAlignment)
+        return Release(data);
+    Release(static_cast<void**>(data)[-1]);
 }
 
 } // namespace
 
 #define CALLER __builtin_return_address(0)
 
-void* operator new(std::size_t Size) { return Get(Size, CALLER); }
-void* operator new[](std::size_t Size) { return Get(Size, CALLER); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return GetNoThrow(Size, CALLER); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return GetNoThrow(Size, CALLER); }
-void* operator new(std::size_t Size, std::align_val_t Alignment) { return GetAligned(Size, Alignment, CALLER); }
-void* operator new[](std::size_t Size, std::align_val_t Alignment) { return GetAligned(Size, Alignment, CALLER); }
-void* operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept
+void* operator new(std::size_t size) { return Get(size, CALLER); }
+void* operator new[](std::size_t size) { return Get(size, CALLER); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return GetNoThrow(size, CALLER); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return GetNoThrow(size, CALLER); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return GetAligned(size, alignment, CALLER); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return GetAligned(size, alignment, CALLER); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return GetAlignedNoThrow(Size, Alignment, CALLER);
+    return GetAlignedNoThrow(size, alignment, CALLER);
 }
-void* operator new[](std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return GetAlignedNoThrow(Size, Alignment, CALLER);
+    return GetAlignedNoThrow(size, alignment, CALLER);
 }
 
-void operator delete(void* Data) noexcept { Release(Data); }
-void operator delete[](void* Data) noexcept { Release(Data); }
-void operator delete(void* Data, std::size_t) noexcept { Release(Data); }
-void operator delete[](void* Data, std::size_t) noexcept { Release(Data); }
-void operator delete(void* Data, const std::nothrow_t&) noexcept { Release(Data); }
-void operator delete[](void* Data, const std::nothrow_t&) noexcept { Release(Data); }
-void operator delete(void* Data, std::align_val_t Alignment) noexcept { ReleaseAligned(Data, Alignment); }
-void operator delete[](void* Data, std::align_val_t Alignment) noexcept { ReleaseAligned(Data, Alignment); }
-void operator delete(void* Data, std::size_t, std::align_val_t Alignment) noexcept { ReleaseAligned(Data, Alignment); }
-void operator delete[](void* Data, std::size_t, std::align_val_t Alignment) noexcept
+void operator delete(void* data) noexcept { Release(data); }
+void operator delete[](void* data) noexcept { Release(data); }
+void operator delete(void* data, std::size_t) noexcept { Release(data); }
+void operator delete[](void* data, std::size_t) noexcept { Release(data); }
+void operator delete(void* data, const std::nothrow_t&) noexcept { Release(data); }
+void operator delete[](void* data, const std::nothrow_t&) noexcept { Release(data); }
+void operator delete(void* data, std::align_val_t alignment) noexcept { ReleaseAligned(data, alignment); }
+void operator delete[](void* data, std::align_val_t alignment) noexcept { ReleaseAligned(data, alignment); }
+void operator delete(void* data, std::size_t, std::align_val_t alignment) noexcept { ReleaseAligned(data, alignment); }
+void operator delete[](void* data, std::size_t, std::align_val_t alignment) noexcept
 {
-    ReleaseAligned(Data, Alignment);
+    ReleaseAligned(data, alignment);
 }
-void operator delete(void* Data, std::align_val_t Alignment, const std::nothrow_t&) noexcept
+void operator delete(void* data, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    ReleaseAligned(Data, Alignment);
+    ReleaseAligned(data, alignment);
 }
-void operator delete[](void* Data, std::align_val_t Alignment, const std::nothrow_t&) noexcept
+void operator delete[](void* data, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    ReleaseAligned(Data, Alignment);
+    ReleaseAligned(data, alignment);
 }

@@ -17,25 +17,25 @@ std::atomic_flag SpinLock = ATOMIC_FLAG_INIT;
 constexpr int OtherEntriesWhileFavouring = 256;
 int OtherEntries = 0; // under SpinLock
 
-bool Membarrier(int Command) { return syscall(SYS_membarrier, Command, 0, 0) == 0; }
+bool Membarrier(int command) { return syscall(SYS_membarrier, command, 0, 0) == 0; }
 
 // The lock is held for a few instructions, except by the exit report, which holds it while
 // the user answers: a thread that has waited long sleeps between tries.
-void Pause(int Tries)
+void Pause(int tries)
 {
-    if (Tries < 1024) {
-        if (Tries % 64 == 0)
+    if (tries < 1024) {
+        if (tries % 64 == 0)
             sched_yield();
         return;
     }
-    const timespec Wait = {0, 200'000};
-    nanosleep(&Wait, nullptr);
+    const timespec wait = {0, 200'000};
+    nanosleep(&wait, nullptr);
 }
 
 void TakeSpinLock()
 {
-    for (int Tries = 1; SpinLock.test_and_set(std::memory_order_acquire); ++Tries)
-        Pause(Tries);
+    for (int tries = 1; SpinLock.test_and_set(std::memory_order_acquire); ++tries)
+        Pause(tries);
 }
 
 } // namespace
@@ -55,10 +55,10 @@ THow EnterFavouredSlowly()
             TakeSpinLock();
             return THow::SpinLock;
         }
-        for (int Tries = 1; OthersClaim.load(std::memory_order_acquire); ++Tries) {
+        for (int tries = 1; OthersClaim.load(std::memory_order_acquire); ++tries) {
             if (!Favouring.load(std::memory_order_acquire))
                 break;
-            Pause(Tries);
+            Pause(tries);
         }
         FavouredInside.store(true, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -76,8 +76,8 @@ THow EnterOther()
     // A full barrier on every running thread of the process, this one included: from here
     // on the favoured thread sees the claim, or this thread sees it inside.
     Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED); // it does not fail once registered
-    for (int Tries = 1; FavouredInside.load(std::memory_order_acquire); ++Tries)
-        Pause(Tries);
+    for (int tries = 1; FavouredInside.load(std::memory_order_acquire); ++tries)
+        Pause(tries);
     if (++OtherEntries < OtherEntriesWhileFavouring)
         return THow::SpinLockAndClaim;
     // The favour ends. The claim stays: a favoured thread on its way in with the old answer
@@ -86,9 +86,9 @@ THow EnterOther()
     return THow::SpinLock;
 }
 
-void LeaveOther(THow How)
+void LeaveOther(THow how)
 {
-    if (How == THow::SpinLockAndClaim)
+    if (how == THow::SpinLockAndClaim)
         OthersClaim.store(false, std::memory_order_release);
     SpinLock.clear(std::memory_order_release);
 }

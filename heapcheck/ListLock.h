@@ -25,7 +25,7 @@ enum class THow : unsigned char { NotLocked, Favoured, SpinLock, SpinLockAndClai
 
 THow EnterFavouredSlowly();
 THow EnterOther();
-void LeaveOther(THow How);
+void LeaveOther(THow how);
 
 inline THow Enter()
 {
@@ -43,12 +43,12 @@ inline THow Enter()
     return EnterOther();
 }
 
-inline void Leave(THow How)
+inline void Leave(THow how)
 {
-    if (How == THow::Favoured)
+    if (how == THow::Favoured)
         FavouredInside.store(false, std::memory_order_release);
-    else if (How != THow::NotLocked)
-        LeaveOther(How);
+    else if (how != THow::NotLocked)
+        LeaveOther(how);
 }
 
 } // namespace DidoVuvider::ListLock
@@ -57,13 +57,13 @@ namespace DidoVuvider {
 
 class TListGuard {
 public:
-    TListGuard() : How(ListLock::Enter()) { }
-    ~TListGuard() { ListLock::Leave(How); }
+    TListGuard() : how_(ListLock::Enter()) { }
+    ~TListGuard() { ListLock::Leave(how_); }
     TListGuard(const TListGuard&) = delete;
     TListGuard& operator=(const TListGuard&) = delete;
 
 private:
-    const ListLock::THow How;
+    const ListLock::THow how_;
 };
 
 } // namespace DidoVuvider

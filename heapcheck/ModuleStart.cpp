@@ -11,12 +11,12 @@ namespace {
 
 void ModuleEnd(void*) { DidoVuvider::ReportLeaks(); }
 
-void ModuleStart(int, char**, char** Environment)
+void ModuleStart(int, char**, char** environment)
 {
     // The C library sets environ only after the pre-initialisers; the misuse message may
     // need DISPLAY before that.
     if (environ == nullptr)
-        environ = Environment;
+        environ = environment;
     // Registered first and with no library handle: no library's unloading runs it early,
     // so it runs last, after every static destructor of the program and of its libraries.
     // It is registered before the misuse test, whose exit still runs it (and it then does nothing).

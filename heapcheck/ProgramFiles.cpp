@@ -16,60 +16,60 @@ constexpr std::string_view LogSuffix = ".didovuvider.log";
 
 std::string HomeFolder()
 {
-    const char* Home = std::getenv("HOME");
-    if (Home != nullptr && *Home == '/')
-        return Home;
-    const passwd* User = getpwuid(getuid());
-    return User != nullptr && User->pw_dir != nullptr && *User->pw_dir == '/' ? User->pw_dir : "";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/')
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr && user->pw_dir != nullptr && *user->pw_dir == '/' ? user->pw_dir : "";
 }
 
 } // namespace
 
-std::string HelperPath(std::string_view ExecutableFolder)
+std::string HelperPath(std::string_view executableFolder)
 {
-    for (std::string_view Folder : {std::string_view(), InstalledHelperFolder}) {
-        std::string Path = std::string(ExecutableFolder) + std::string(Folder) + std::string(HelperName);
-        if (access(Path.c_str(), X_OK) == 0)
-            return Path;
+    for (std::string_view folder : {std::string_view(), InstalledHelperFolder}) {
+        std::string path = std::string(executableFolder) + std::string(folder) + std::string(HelperName);
+        if (access(path.c_str(), X_OK) == 0)
+            return path;
     }
     return {};
 }
 
 std::string StateFolder()
 {
-    const char* StateHome = std::getenv("XDG_STATE_HOME");
-    if (StateHome != nullptr && *StateHome == '/') // a relative value is to be ignored
-        return std::string(StateHome) + "/ruzev4";
-    const std::string Home = HomeFolder();
-    return Home.empty() ? std::string() : Home + "/.local/state/ruzev4";
+    const char* stateHome = std::getenv("XDG_STATE_HOME");
+    if (stateHome != nullptr && *stateHome == '/') // a relative value is to be ignored
+        return std::string(stateHome) + "/ruzev4";
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.local/state/ruzev4";
 }
 
-std::string LogFilePath(std::string_view Executable, bool ExecutableFolderWritable, std::string_view StateFolder)
+std::string LogFilePath(std::string_view executable, bool executableFolderWritable, std::string_view stateFolder)
 {
-    const std::size_t Slash = Executable.rfind('/');
-    if (Executable.empty() || Slash == std::string_view::npos)
+    const std::size_t slash = executable.rfind('/');
+    if (executable.empty() || slash == std::string_view::npos)
         return {};
-    if (ExecutableFolderWritable)
-        return std::string(Executable) + std::string(LogSuffix);
-    if (StateFolder.empty())
+    if (executableFolderWritable)
+        return std::string(executable) + std::string(LogSuffix);
+    if (stateFolder.empty())
         return {};
-    return std::string(StateFolder) + "/" + std::string(Executable.substr(Slash + 1)) + std::string(LogSuffix);
+    return std::string(stateFolder) + "/" + std::string(executable.substr(slash + 1)) + std::string(LogSuffix);
 }
 
-bool FolderWritable(std::string_view Folder) { return access(std::string(Folder).c_str(), W_OK) == 0; }
+bool FolderWritable(std::string_view folder) { return access(std::string(folder).c_str(), W_OK) == 0; }
 
-bool MakeFolders(std::string_view Folder)
+bool MakeFolders(std::string_view folder)
 {
-    const std::string Path(Folder);
-    for (std::size_t Slash = Path.find('/', 1);; Slash = Path.find('/', Slash + 1)) {
-        const std::string Part = Path.substr(0, Slash);
-        if (!Part.empty() && mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST)
+    const std::string path(folder);
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
-        if (Slash == std::string::npos)
+        if (slash == std::string::npos)
             break;
     }
-    struct stat Made;
-    return stat(Path.c_str(), &Made) == 0 && S_ISDIR(Made.st_mode);
+    struct stat made;
+    return stat(path.c_str(), &made) == 0 && S_ISDIR(made.st_mode);
 }
 
 } // namespace DidoVuvider

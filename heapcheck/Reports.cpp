@@ -12,10 +12,10 @@ namespace DidoVuvider {
 namespace {
 
 // One system write per line, the line's end included.
-void WriteLineTo(int Handle, std::string_view Text)
+void WriteLineTo(int handle, std::string_view text)
 {
-    iovec Parts[] = {{const_cast<char*>(Text.data()), Text.size()}, {const_cast<char*>("\r\n"), 2}};
-    [[maybe_unused]] const ssize_t Written = writev(Handle, Parts, 2); // failures go unnoticed
+    iovec parts[] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>("\r\n"), 2}};
+    [[maybe_unused]] const ssize_t written = writev(handle, parts, 2); // failures go unnoticed
 }
 
 } // namespace
@@ -28,37 +28,37 @@ bool TDebugOutputReport::Open() { return true; }
 
 void TDebugOutputReport::Close() { }
 
-void TDebugOutputReport::WriteLine(std::string_view Text) { WriteLineTo(STDERR_FILENO, Text); }
+void TDebugOutputReport::WriteLine(std::string_view text) { WriteLineTo(STDERR_FILENO, text); }
 
 void TLogFileReport::Init()
 {
-    Handle = -1;
-    PathText[0] = '\0';
+    handle_ = -1;
+    pathText_[0] = '\0';
 }
 
 // Beside the executable when its folder takes files; an installed executable's folder
 // does not, and the log then goes to the user's state folder.
 bool TLogFileReport::Open()
 {
-    const std::string Executable = ExecutablePath();
-    const bool Beside = FolderWritable(Executable.substr(0, Executable.rfind('/') + 1));
-    const std::string State = Beside ? std::string() : StateFolder();
-    const std::string Path = LogFilePath(Executable, Beside, State);
-    PathText[Path.copy(PathText, sizeof PathText - 1)] = '\0';
-    if (Path.empty() || Path.size() >= sizeof PathText || (!Beside && !MakeFolders(State)))
+    const std::string executable = ExecutablePath();
+    const bool beside = FolderWritable(executable.substr(0, executable.rfind('/') + 1));
+    const std::string state = beside ? std::string() : StateFolder();
+    const std::string path = LogFilePath(executable, beside, state);
+    pathText_[path.copy(pathText_, sizeof pathText_ - 1)] = '\0';
+    if (path.empty() || path.size() >= sizeof pathText_ || (!beside && !MakeFolders(state)))
         return false;
-    Handle = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return Handle != -1;
+    handle_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return handle_ != -1;
 }
 
-std::string_view TLogFileReport::Path() const { return PathText; }
+std::string_view TLogFileReport::Path() const { return pathText_; }
 
 void TLogFileReport::Close()
 {
-    close(Handle);
-    Handle = -1;
+    close(handle_);
+    handle_ = -1;
 }
 
-void TLogFileReport::WriteLine(std::string_view Text) { WriteLineTo(Handle, Text); }
+void TLogFileReport::WriteLine(std::string_view text) { WriteLineTo(handle_, text); }
 
 } // namespace DidoVuvider

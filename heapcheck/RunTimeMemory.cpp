@@ -8,24 +8,24 @@ namespace {
 
 std::atomic<std::int64_t> PlainLiveBlocks{0};
 
-void* PlainGetMem(std::int64_t Size, const void*)
+void* PlainGetMem(std::int64_t size, const void*)
 {
-    void* Data = std::malloc(static_cast<std::size_t>(Size));
-    if (Data != nullptr)
+    void* data = std::malloc(static_cast<std::size_t>(size));
+    if (data != nullptr)
         PlainLiveBlocks.fetch_add(1, std::memory_order_relaxed);
-    return Data;
+    return data;
 }
 
-int PlainFreeMem(void* Data)
+int PlainFreeMem(void* data)
 {
-    std::free(Data);
+    std::free(data);
     PlainLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
     return 0;
 }
 
-void* PlainReallocMem(void* Data, std::int64_t NewSize)
+void* PlainReallocMem(void* data, std::int64_t newSize)
 {
-    return std::realloc(Data, static_cast<std::size_t>(NewSize));
+    return std::realloc(data, static_cast<std::size_t>(newSize));
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 namespace RunTime {
 
 struct TMemoryManager {
-    // Size >= 1; Caller is the code that asked. Answers none when there is no memory.
-    void* (*GetMem)(std::int64_t Size, const void* Caller);
-    // Data is never none. Answers 0 on success, non-zero when the block was not released.
-    int (*FreeMem)(void* Data);
-    // NewSize >= 1. Answers none, with the old block still in place, when it cannot resize.
-    void* (*ReallocMem)(void* Data, std::int64_t NewSize);
+    // size >= 1; caller is the code that asked. Answers none when there is no memory.
+    void* (*getMem)(std::int64_t size, const void* caller);
+    // data is never none. Answers 0 on success, non-zero when the block was not released.
+    int (*freeMem)(void* data);
+    // newSize >= 1. Answers none, with the old block still in place, when it cannot resize.
+    void* (*reallocMem)(void* data, std::int64_t newSize);
 };
 
 extern TMemoryManager MemoryManager;

@@ -10,31 +10,32 @@ namespace DidoVuvider {
 namespace {
 
 // The kernel reports an unreadable source of a pipe write as EFAULT instead of faulting.
-bool ReadThroughPipe(std::uintptr_t Address, void* Into, std::size_t Length)
+bool ReadThroughPipe(std::uintptr_t address, void* into, std::size_t length)
 {
-    int Pipe[2];
-    if (pipe2(Pipe, O_CLOEXEC) != 0)
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0)
         return false;
-    const bool Read = write(Pipe[1], reinterpret_cast<const void*>(Address), Length) == static_cast<ssize_t>(Length) &&
-        read(Pipe[0], Into, Length) == static_cast<ssize_t>(Length);
-    close(Pipe[0]);
-    close(Pipe[1]);
-    return Read;
+    const bool copied =
+        write(pipe[1], reinterpret_cast<const void*>(address), length) == static_cast<ssize_t>(length) &&
+        read(pipe[0], into, length) == static_cast<ssize_t>(length);
+    close(pipe[0]);
+    close(pipe[1]);
+    return copied;
 }
 
 } // namespace
 
-bool SafeRead(std::uintptr_t Address, void* Into, std::size_t Length)
+bool SafeRead(std::uintptr_t address, void* into, std::size_t length)
 {
-    iovec Local = {Into, Length};
-    iovec Remote = {reinterpret_cast<void*>(Address), Length};
-    const ssize_t Copied = process_vm_readv(getpid(), &Local, 1, &Remote, 1, 0);
-    if (Copied == static_cast<ssize_t>(Length))
+    iovec local = {into, length};
+    iovec remote = {reinterpret_cast<void*>(address), length};
+    const ssize_t copied = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+    if (copied == static_cast<ssize_t>(length))
         return true;
-    if (Copied >= 0 || errno == EFAULT)
+    if (copied >= 0 || errno == EFAULT)
         return false;
     // A sandbox may forbid the call itself; pipes are always there.
-    return Length <= 4096 && ReadThroughPipe(Address, Into, Length);
+    return length <= 4096 && ReadThroughPipe(address, into, length);
 }
 
 } // namespace DidoVuvider

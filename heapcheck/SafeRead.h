@@ -5,8 +5,8 @@
 
 namespace DidoVuvider {
 
-// Copies Length bytes from Address, or answers false when any of them cannot be read:
+// Copies length bytes from address, or answers false when any of them cannot be read:
 // a wrong address costs an answer, never a fault.
-bool SafeRead(std::uintptr_t Address, void* Into, std::size_t Length);
+bool SafeRead(std::uintptr_t address, void* into, std::size_t length);
 
 } // namespace DidoVuvider

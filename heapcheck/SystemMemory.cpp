@@ -7,14 +7,14 @@
 namespace DidoVuvider {
 namespace {
 
-int CFree(void* Block)
+int CFree(void* block)
 {
-    std::free(Block);
+    std::free(block);
     return 0;
 }
 
 // realloc may move a block, so in place means within the room the allocator already gave it.
-bool CResizeInPlace(void* Block, std::size_t NewTotal) { return NewTotal <= malloc_usable_size(Block); }
+bool CResizeInPlace(void* block, std::size_t newTotal) { return newTotal <= malloc_usable_size(block); }
 
 } // namespace
 

@@ -22,70 +22,70 @@ constexpr int HelperNotRun = -1;
 
 bool HasDisplay()
 {
-    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* Value = std::getenv(Name);
-        if (Value != nullptr && *Value != '\0')
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
             return true;
     }
     return false;
 }
 
-int RunHelper(const char* Mode, std::string_view Caption, std::string_view Text)
+int RunHelper(const char* mode, std::string_view caption, std::string_view text)
 {
     if (!HasDisplay())
         return HelperNotRun;
-    std::string Helper = HelperPath(ExecutableFolder());
-    if (Helper.empty())
+    std::string helper = HelperPath(ExecutableFolder());
+    if (helper.empty())
         return HelperNotRun;
-    std::string ModeArgument = Mode, CaptionArgument(Caption), TextArgument(Text);
-    char* Arguments[] = {Helper.data(), ModeArgument.data(), CaptionArgument.data(), TextArgument.data(), nullptr};
-    pid_t Child = 0;
-    if (posix_spawn(&Child, Helper.c_str(), nullptr, nullptr, Arguments, environ) != 0)
+    std::string modeArgument = mode, captionArgument(caption), textArgument(text);
+    char* arguments[] = {helper.data(), modeArgument.data(), captionArgument.data(), textArgument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, helper.c_str(), nullptr, nullptr, arguments, environ) != 0)
         return HelperNotRun;
-    int Status = 0;
-    while (waitpid(Child, &Status, 0) < 0)
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
             return HelperNotRun;
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : HelperNotRun;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : HelperNotRun;
 }
 
-void WriteToStandardError(std::string_view A, std::string_view B, std::string_view C)
+void WriteToStandardError(std::string_view a, std::string_view b, std::string_view c)
 {
-    iovec Parts[] = {{const_cast<char*>(A.data()), A.size()}, {const_cast<char*>(B.data()), B.size()},
-        {const_cast<char*>(C.data()), C.size()}};
-    [[maybe_unused]] const ssize_t Written = writev(STDERR_FILENO, Parts, 3);
+    iovec parts[] = {{const_cast<char*>(a.data()), a.size()}, {const_cast<char*>(b.data()), b.size()},
+        {const_cast<char*>(c.data()), c.size()}};
+    [[maybe_unused]] const ssize_t written = writev(STDERR_FILENO, parts, 3);
 }
 
 // A process outside the terminal's foreground process group that reads from it is
 // stopped until it is brought to the foreground, which may never happen.
-bool TerminalInForeground(int Terminal) { return isatty(Terminal) && tcgetpgrp(Terminal) == getpgrp(); }
+bool TerminalInForeground(int terminal) { return isatty(terminal) && tcgetpgrp(terminal) == getpgrp(); }
 
-bool AskOnTerminal(std::string_view Caption, std::string_view Text)
+bool AskOnTerminal(std::string_view caption, std::string_view text)
 {
-    WriteToStandardError(Caption, "\r\n", Text);
+    WriteToStandardError(caption, "\r\n", text);
     WriteToStandardError(" [y/N] ", "", "");
-    std::string Answer;
-    char Typed = 0;
-    while (Answer.size() < 16 && read(STDIN_FILENO, &Typed, 1) == 1 && Typed != '\n' && Typed != '\r')
-        Answer += Typed;
-    return Answer == "y" || Answer == "Y" || Answer == "yes" || Answer == "Yes" || Answer == "YES";
+    std::string answer;
+    char typed = 0;
+    while (answer.size() < 16 && read(STDIN_FILENO, &typed, 1) == 1 && typed != '\n' && typed != '\r')
+        answer += typed;
+    return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" || answer == "YES";
 }
 
 } // namespace
 
-bool AskYesNo(std::string_view Caption, std::string_view Text)
+bool AskYesNo(std::string_view caption, std::string_view text)
 {
-    switch (RunHelper("--yes-no", Caption, Text)) {
+    switch (RunHelper("--yes-no", caption, text)) {
     case HelperYes: return true;
     case HelperNo: return false;
-    default: return TerminalInForeground(STDIN_FILENO) && AskOnTerminal(Caption, Text);
+    default: return TerminalInForeground(STDIN_FILENO) && AskOnTerminal(caption, text);
     }
 }
 
-void ShowErrorBox(std::string_view Caption, std::string_view Text)
+void ShowErrorBox(std::string_view caption, std::string_view text)
 {
-    if (RunHelper("--error", Caption, Text) == HelperNotRun)
-        WriteToStandardError(Caption, "\r\n", std::string(Text) + "\r\n");
+    if (RunHelper("--error", caption, text) == HelperNotRun)
+        WriteToStandardError(caption, "\r\n", std::string(text) + "\r\n");
 }
 
 } // namespace DidoVuvider

@@ -11,8 +11,8 @@ namespace DidoVuvider {
 
 // True only when the user answers Yes; without a display and a terminal in the
 // foreground the answer is No.
-bool AskYesNo(std::string_view Caption, std::string_view Text);
+bool AskYesNo(std::string_view caption, std::string_view text);
 
-void ShowErrorBox(std::string_view Caption, std::string_view Text);
+void ShowErrorBox(std::string_view caption, std::string_view text);
 
 } // namespace DidoVuvider

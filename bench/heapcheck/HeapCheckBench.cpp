@@ -28,56 +28,56 @@ constexpr std::size_t Sizes[] = {8, 16, 24, 32, 48, 64, 100, 200, 13, 40, 72, 12
 constexpr int BatchSize = 64;
 
 struct TChecker {
-    static void* Get(std::size_t Size) { return ::operator new(Size); }
-    static void Release(void* Data) { ::operator delete(Data); }
+    static void* Get(std::size_t size) { return ::operator new(size); }
+    static void Release(void* data) { ::operator delete(data); }
 };
 
 struct TLibrary {
-    static void* Get(std::size_t Size)
+    static void* Get(std::size_t size)
     {
-        return RunTime::MemoryManager.GetMem(static_cast<std::int64_t>(Size), nullptr);
+        return RunTime::MemoryManager.getMem(static_cast<std::int64_t>(size), nullptr);
     }
-    static void Release(void* Data) { RunTime::MemoryManager.FreeMem(Data); }
+    static void Release(void* data) { RunTime::MemoryManager.freeMem(data); }
 };
 
 struct TPlain {
-    static void* Get(std::size_t Size) { return std::malloc(Size); }
-    static void Release(void* Data) { std::free(Data); }
+    static void* Get(std::size_t size) { return std::malloc(size); }
+    static void Release(void* data) { std::free(data); }
 };
 
 void StartAThreadOnce()
 {
-    static const bool Started = [] {
+    static const bool started = [] {
         std::thread([] {}).join();
         return true;
     }();
-    benchmark::DoNotOptimize(Started);
+    benchmark::DoNotOptimize(started);
 }
 
-template <class TAllocator, bool ThreadsStarted> void NewAndDelete(benchmark::State& State)
+template <class TAllocator, bool ThreadsStarted> void NewAndDelete(benchmark::State& state)
 {
     if (ThreadsStarted)
         StartAThreadOnce();
     if (!ThreadsStarted && !__libc_single_threaded) {
-        State.SkipWithError("a thread was started before this run");
+        state.SkipWithError("a thread was started before this run");
         return;
     }
-    std::vector<void*> Live(static_cast<std::size_t>(State.range(0)));
-    for (std::size_t At = 0; At < Live.size(); ++At)
-        Live[At] = TAllocator::Get(Sizes[At % 16]);
+    std::vector<void*> live(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t at = 0; at < live.size(); ++at)
+        live[at] = TAllocator::Get(Sizes[at % 16]);
 
-    void* Batch[BatchSize];
-    for (auto _ : State) {
-        for (int At = 0; At < BatchSize; ++At)
-            Batch[At] = TAllocator::Get(Sizes[At % 16]);
-        benchmark::DoNotOptimize(Batch);
-        for (int At = 0; At < BatchSize; ++At)
-            TAllocator::Release(Batch[At]);
+    void* batch[BatchSize];
+    for (auto _ : state) {
+        for (int at = 0; at < BatchSize; ++at)
+            batch[at] = TAllocator::Get(Sizes[at % 16]);
+        benchmark::DoNotOptimize(batch);
+        for (int at = 0; at < BatchSize; ++at)
+            TAllocator::Release(batch[at]);
     }
-    State.SetItemsProcessed(State.iterations() * BatchSize); // one item: one new and its delete
+    state.SetItemsProcessed(state.iterations() * BatchSize); // one item: one new and its delete
 
-    for (void* Data : Live)
-        TAllocator::Release(Data);
+    for (void* data : live)
+        TAllocator::Release(data);
 }
 
 // Registered in this order: the one-thread runs come before any thread exists.
@@ -91,34 +91,34 @@ BENCHMARK(NewAndDelete<TPlain, true>)->Name("Plain/threads_started")->Arg(0)->Ar
 // Keeps the CPU time per item of every run, by its name without the allocator.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& Runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& Each : Runs) {
-            if (Each.run_type != Run::RT_Iteration || Each.error_occurred || Each.iterations == 0)
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& each : runs) {
+            if (each.run_type != Run::RT_Iteration || each.error_occurred || each.iterations == 0)
                 continue;
-            const std::string Name = Each.benchmark_name();
-            const std::size_t Slash = Name.find('/');
-            const double PerIteration = Each.GetAdjustedCPUTime();
-            double& Fastest = Fastest_[Name.substr(Slash + 1)][Name.substr(0, Slash)];
-            Fastest = Fastest == 0 ? PerIteration : std::min(Fastest, PerIteration);
+            const std::string name = each.benchmark_name();
+            const std::size_t slash = name.find('/');
+            const double perIteration = each.GetAdjustedCPUTime();
+            double& fastest = fastest_[name.substr(slash + 1)][name.substr(0, slash)];
+            fastest = fastest == 0 ? perIteration : std::min(fastest, perIteration);
         }
     }
 
     void PrintRatios() const
     {
-        for (const auto& [Case, ByAllocator] : Fastest_) {
-            const auto Plain = ByAllocator.find("Plain");
-            if (Plain == ByAllocator.end())
+        for (const auto& [runName, byAllocator] : fastest_) {
+            const auto plain = byAllocator.find("Plain");
+            if (plain == byAllocator.end())
                 continue;
-            for (const char* Allocator : {"Checker", "Library"})
-                if (const auto Other = ByAllocator.find(Allocator); Other != ByAllocator.end())
-                    std::printf("%s/%s vs Plain: %.2fx\n", Allocator, Case.c_str(), Other->second / Plain->second);
+            for (const char* allocator : {"Checker", "Library"})
+                if (const auto other = byAllocator.find(allocator); other != byAllocator.end())
+                    std::printf("%s/%s vs Plain: %.2fx\n", allocator, runName.c_str(), other->second / plain->second);
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> Fastest_;
+    std::map<std::string, std::map<std::string, double>> fastest_;
 };
 
 } // namespace
@@ -128,9 +128,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TRatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatios();
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

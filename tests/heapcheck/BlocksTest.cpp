@@ -23,21 +23,21 @@ namespace {
 const void* const InsideCaller = reinterpret_cast<const void*>(&InstallChecker);
 const void* const OutsideCaller = nullptr;
 
-TBlockHeader* Header(void* Data) { return reinterpret_cast<TBlockHeader*>(static_cast<std::byte*>(Data) - HeaderSize); }
+TBlockHeader* Header(void* data) { return reinterpret_cast<TBlockHeader*>(static_cast<std::byte*>(data) - HeaderSize); }
 
-TBlockHeader* Tail(void* Data)
+TBlockHeader* Tail(void* data)
 {
-    TBlockHeader* Value = nullptr;
-    std::memcpy(&Value, static_cast<std::byte*>(Data) + Header(Data)->Size, sizeof Value);
-    return Value;
+    TBlockHeader* value = nullptr;
+    std::memcpy(&value, static_cast<std::byte*>(data) + Header(data)->Size, sizeof value);
+    return value;
 }
 
 std::vector<void*> ListFromOldest()
 {
-    std::vector<void*> Data;
-    for (TBlockLinks* Links = BlockList.Prev; Links != &BlockList; Links = Links->Prev)
-        Data.push_back(reinterpret_cast<std::byte*>(Links) + HeaderSize);
-    return Data;
+    std::vector<void*> data;
+    for (TBlockLinks* links = BlockList.Prev; links != &BlockList; links = links->Prev)
+        data.push_back(reinterpret_cast<std::byte*>(links) + HeaderSize);
+    return data;
 }
 
 void* NoMemory(std::size_t) { return nullptr; }
@@ -51,193 +51,193 @@ protected:
     void TearDown() override
     {
         SystemMemory = CAllocatorMemory;
-        for (void* Data : ListFromOldest())
-            CheckerFreeMem(Data);
+        for (void* data : ListFromOldest())
+            CheckerFreeMem(data);
         EXPECT_EQ(LiveBlockCount, 0);
     }
 
-    static void* Filled(std::int64_t Size)
+    static void* Filled(std::int64_t size)
     {
-        auto* Data = static_cast<unsigned char*>(CheckerGetMem(Size, InsideCaller));
-        for (std::int64_t At = 0; At < Size; ++At)
-            Data[At] = static_cast<unsigned char>(At + 1);
-        return Data;
+        auto* data = static_cast<unsigned char*>(CheckerGetMem(size, InsideCaller));
+        for (std::int64_t at = 0; at < size; ++at)
+            data[at] = static_cast<unsigned char>(at + 1);
+        return data;
     }
 };
 
 TEST_F(BlocksTest, NewBlocksGoToTheFrontWithBothGuards)
 {
-    void* A = CheckerGetMem(8, InsideCaller);
-    void* B = CheckerGetMem(100, InsideCaller);
-    void* C = CheckerGetMem(1, InsideCaller);
-    EXPECT_EQ(BlockList.Next, &Header(C)->Links);
-    EXPECT_EQ(ListFromOldest(), (std::vector<void*>{A, B, C}));
+    void* a = CheckerGetMem(8, InsideCaller);
+    void* b = CheckerGetMem(100, InsideCaller);
+    void* c = CheckerGetMem(1, InsideCaller);
+    EXPECT_EQ(BlockList.Next, &Header(c)->links);
+    EXPECT_EQ(ListFromOldest(), (std::vector<void*>{a, b, c}));
     EXPECT_EQ(LiveBlockCount, 3);
-    for (void* Data : {A, B, C}) {
-        EXPECT_EQ(Header(Data)->SelfPtr, Header(Data));
-        EXPECT_EQ(Tail(Data), Header(Data));
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Data) % 16, 0u);
+    for (void* data : {a, b, c}) {
+        EXPECT_EQ(Header(data)->SelfPtr, Header(data));
+        EXPECT_EQ(Tail(data), Header(data));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % 16, 0u);
     }
-    EXPECT_EQ(Header(B)->Size, 100);
+    EXPECT_EQ(Header(b)->Size, 100);
 }
 
 TEST_F(BlocksTest, BlocksOfCodeOutsideTheExecutableAreGuardedButNotTracked)
 {
-    void* Tracked = CheckerGetMem(8, InsideCaller);
-    void* Foreign = CheckerGetMem(24, OutsideCaller);
-    EXPECT_EQ(Header(Foreign)->SelfPtr, Header(Foreign));
-    EXPECT_EQ(Tail(Foreign), Header(Foreign));
-    EXPECT_EQ(ListFromOldest(), std::vector<void*>{Tracked});
+    void* tracked = CheckerGetMem(8, InsideCaller);
+    void* foreign = CheckerGetMem(24, OutsideCaller);
+    EXPECT_EQ(Header(foreign)->SelfPtr, Header(foreign));
+    EXPECT_EQ(Tail(foreign), Header(foreign));
+    EXPECT_EQ(ListFromOldest(), std::vector<void*>{tracked});
     EXPECT_EQ(LiveBlockCount, 1);
-    EXPECT_EQ(CheckerFreeMem(Foreign), 0);
+    EXPECT_EQ(CheckerFreeMem(foreign), 0);
     EXPECT_EQ(LiveBlockCount, 1);
 }
 
 TEST_F(BlocksTest, ReleaseUnlinksTheBlockWhereverItIs)
 {
-    void* A = CheckerGetMem(8, InsideCaller);
-    void* B = CheckerGetMem(8, InsideCaller);
-    void* C = CheckerGetMem(8, InsideCaller);
-    EXPECT_EQ(CheckerFreeMem(B), 0);
-    EXPECT_EQ(ListFromOldest(), (std::vector<void*>{A, C}));
+    void* a = CheckerGetMem(8, InsideCaller);
+    void* b = CheckerGetMem(8, InsideCaller);
+    void* c = CheckerGetMem(8, InsideCaller);
+    EXPECT_EQ(CheckerFreeMem(b), 0);
+    EXPECT_EQ(ListFromOldest(), (std::vector<void*>{a, c}));
     EXPECT_EQ(LiveBlockCount, 2);
-    EXPECT_EQ(CheckerFreeMem(C), 0);
-    EXPECT_EQ(BlockList.Next, &Header(A)->Links);
+    EXPECT_EQ(CheckerFreeMem(c), 0);
+    EXPECT_EQ(BlockList.Next, &Header(a)->links);
 }
 
 struct TDamage {
-    const char* Name;
-    bool FrontGuard;
-    bool RearGuard;
-    bool WildSize; // the size field overwritten too, pointing far away
-    bool Passes;
+    const char* name;
+    bool frontGuard;
+    bool rearGuard;
+    bool wildSize; // the size field overwritten too, pointing far away
+    bool passes;
 };
 
 TEST_F(BlocksTest, ABlockPassesWhileEitherGuardHolds)
 {
-    const TDamage Cases[] = {
+    const TDamage cases[] = {
         {"write past the end", false, true, false, true},
         {"write before the start", true, false, false, true},
         {"both guards", true, true, false, false},
         {"front guard and size", true, false, true, false},
     };
-    for (const TDamage& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        void* Neighbour = CheckerGetMem(8, InsideCaller);
-        auto* Data = static_cast<unsigned char*>(CheckerGetMem(20, InsideCaller));
-        TBlockHeader* Saved = Header(Data);
-        const std::int64_t SavedSize = Saved->Size;
-        if (Case.FrontGuard)
-            Header(Data)->SelfPtr = nullptr;
-        if (Case.RearGuard)
-            std::memset(Data + 20, 0x55, TailSize);
-        if (Case.WildSize)
-            Header(Data)->Size = std::int64_t{1} << 46;
+    for (const TDamage& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        void* neighbour = CheckerGetMem(8, InsideCaller);
+        auto* data = static_cast<unsigned char*>(CheckerGetMem(20, InsideCaller));
+        TBlockHeader* saved = Header(data);
+        const std::int64_t savedSize = saved->Size;
+        if (damage.frontGuard)
+            Header(data)->SelfPtr = nullptr;
+        if (damage.rearGuard)
+            std::memset(data + 20, 0x55, TailSize);
+        if (damage.wildSize)
+            Header(data)->Size = std::int64_t{1} << 46;
 
         testing::internal::CaptureStderr();
-        const int Result = CheckerFreeMem(Data);
-        const std::string Said = testing::internal::GetCapturedStderr();
+        const int result = CheckerFreeMem(data);
+        const std::string said = testing::internal::GetCapturedStderr();
 
-        if (Case.Passes) {
-            EXPECT_EQ(Result, 0);
-            EXPECT_EQ(Said, "");
-            EXPECT_EQ(ListFromOldest(), std::vector<void*>{Neighbour});
+        if (damage.passes) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(ListFromOldest(), std::vector<void*>{neighbour});
         } else {
-            EXPECT_NE(Result, 0);
-            EXPECT_NE(Said.find("DidoVuvider: "), std::string::npos) << Said;
-            EXPECT_EQ(ListFromOldest(), (std::vector<void*>{Neighbour, Data})); // left where it was
+            EXPECT_NE(result, 0);
+            EXPECT_NE(said.find("DidoVuvider: "), std::string::npos) << said;
+            EXPECT_EQ(ListFromOldest(), (std::vector<void*>{neighbour, data})); // left where it was
             EXPECT_EQ(LiveBlockCount, 2);
-            Saved->SelfPtr = Saved;
-            Saved->Size = SavedSize;
-            EXPECT_EQ(CheckerFreeMem(Data), 0);
+            saved->SelfPtr = saved;
+            saved->Size = savedSize;
+            EXPECT_EQ(CheckerFreeMem(data), 0);
         }
         EXPECT_EQ(LiveBlockCount, 1);
-        CheckerFreeMem(Neighbour);
+        CheckerFreeMem(neighbour);
     }
 }
 
 TEST_F(BlocksTest, ResizeInPlaceKeepsTheAddressAndThePlace)
 {
-    void* A = CheckerGetMem(8, InsideCaller);
-    void* B = Filled(100);
-    void* C = CheckerGetMem(8, InsideCaller);
-    EXPECT_EQ(CheckerReallocMem(B, 10), B);
-    EXPECT_EQ(Header(B)->Size, 10);
-    EXPECT_EQ(Tail(B), Header(B));
-    EXPECT_EQ(static_cast<unsigned char*>(B)[9], 10);
-    EXPECT_EQ(ListFromOldest(), (std::vector<void*>{A, B, C}));
+    void* a = CheckerGetMem(8, InsideCaller);
+    void* b = Filled(100);
+    void* c = CheckerGetMem(8, InsideCaller);
+    EXPECT_EQ(CheckerReallocMem(b, 10), b);
+    EXPECT_EQ(Header(b)->Size, 10);
+    EXPECT_EQ(Tail(b), Header(b));
+    EXPECT_EQ(static_cast<unsigned char*>(b)[9], 10);
+    EXPECT_EQ(ListFromOldest(), (std::vector<void*>{a, b, c}));
     EXPECT_EQ(LiveBlockCount, 3);
 }
 
 TEST_F(BlocksTest, AMovedBlockKeepsTheSmallerSizesBytesAndBecomesTheNewest)
 {
     struct TCase {
-        std::int64_t From, To;
-        bool ForceMove;
+        std::int64_t from, to;
+        bool forceMove;
     };
-    for (const TCase& Case : {TCase{16, 1 << 20, false}, TCase{100, 10, true}}) {
-        SCOPED_TRACE(Case.To);
+    for (const TCase& testCase : {TCase{16, 1 << 20, false}, TCase{100, 10, true}}) {
+        SCOPED_TRACE(testCase.to);
         SystemMemory = CAllocatorMemory;
-        if (Case.ForceMove)
-            SystemMemory.ResizeInPlace = NeverInPlace;
-        void* Old = Filled(Case.From);
-        void* Other = CheckerGetMem(8, InsideCaller);
-        std::vector<unsigned char> Expected(
-            static_cast<unsigned char*>(Old), static_cast<unsigned char*>(Old) + std::min(Case.From, Case.To));
-        void* Moved = CheckerReallocMem(Old, Case.To);
-        ASSERT_NE(Moved, nullptr);
-        EXPECT_NE(Moved, Old);
-        EXPECT_EQ(std::memcmp(Moved, Expected.data(), Expected.size()), 0);
-        EXPECT_EQ(Header(Moved)->Size, Case.To);
-        EXPECT_EQ(Tail(Moved), Header(Moved));
-        EXPECT_EQ(ListFromOldest(), (std::vector<void*>{Other, Moved}));
+        if (testCase.forceMove)
+            SystemMemory.resizeInPlace = NeverInPlace;
+        void* old = Filled(testCase.from);
+        void* other = CheckerGetMem(8, InsideCaller);
+        std::vector<unsigned char> expected(
+            static_cast<unsigned char*>(old), static_cast<unsigned char*>(old) + std::min(testCase.from, testCase.to));
+        void* moved = CheckerReallocMem(old, testCase.to);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_NE(moved, old);
+        EXPECT_EQ(std::memcmp(moved, expected.data(), expected.size()), 0);
+        EXPECT_EQ(Header(moved)->Size, testCase.to);
+        EXPECT_EQ(Tail(moved), Header(moved));
+        EXPECT_EQ(ListFromOldest(), (std::vector<void*>{other, moved}));
         EXPECT_EQ(LiveBlockCount, 2);
-        CheckerFreeMem(Moved);
-        CheckerFreeMem(Other);
+        CheckerFreeMem(moved);
+        CheckerFreeMem(other);
     }
 }
 
 TEST_F(BlocksTest, AResizeThatCannotBeDoneLeavesTheOldBlockTracked)
 {
-    void* Old = Filled(40);
-    SystemMemory = {NoMemory, CAllocatorMemory.Free, NeverInPlace};
-    EXPECT_EQ(CheckerReallocMem(Old, 4000), nullptr);
-    EXPECT_EQ(Header(Old)->Size, 40);
-    EXPECT_EQ(Tail(Old), Header(Old));
-    EXPECT_EQ(static_cast<unsigned char*>(Old)[39], 40);
-    EXPECT_EQ(ListFromOldest(), std::vector<void*>{Old});
+    void* old = Filled(40);
+    SystemMemory = {NoMemory, CAllocatorMemory.free, NeverInPlace};
+    EXPECT_EQ(CheckerReallocMem(old, 4000), nullptr);
+    EXPECT_EQ(Header(old)->Size, 40);
+    EXPECT_EQ(Tail(old), Header(old));
+    EXPECT_EQ(static_cast<unsigned char*>(old)[39], 40);
+    EXPECT_EQ(ListFromOldest(), std::vector<void*>{old});
     EXPECT_EQ(LiveBlockCount, 1);
 }
 
 TEST_F(BlocksTest, ABlockWithBothGuardsGoneIsNotResized)
 {
-    auto* Data = static_cast<unsigned char*>(Filled(20));
-    Header(Data)->SelfPtr = nullptr;
-    std::memset(Data + 20, 0, TailSize);
+    auto* data = static_cast<unsigned char*>(Filled(20));
+    Header(data)->SelfPtr = nullptr;
+    std::memset(data + 20, 0, TailSize);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(CheckerReallocMem(Data, 4000), nullptr);
+    EXPECT_EQ(CheckerReallocMem(data, 4000), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(ListFromOldest(), std::vector<void*>{Data});
-    Header(Data)->SelfPtr = Header(Data);
+    EXPECT_EQ(ListFromOldest(), std::vector<void*>{data});
+    Header(data)->SelfPtr = Header(data);
 }
 
 TEST_F(BlocksTest, SizesNoBlockCanHoldAreRefusedWithNothingLinked)
 {
-    void* Kept = CheckerGetMem(8, InsideCaller);
-    const std::int64_t Largest = std::numeric_limits<std::int64_t>::max();
-    for (std::int64_t Size : {Largest, Largest - BlockOverhead + 1, std::int64_t{-1}, std::int64_t{1} << 60}) {
-        SCOPED_TRACE(Size);
-        EXPECT_EQ(CheckerGetMem(Size, InsideCaller), nullptr);
-        EXPECT_EQ(CheckerReallocMem(Kept, Size), nullptr);
+    void* kept = CheckerGetMem(8, InsideCaller);
+    const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t size : {largest, largest - BlockOverhead + 1, std::int64_t{-1}, std::int64_t{1} << 60}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(CheckerGetMem(size, InsideCaller), nullptr);
+        EXPECT_EQ(CheckerReallocMem(kept, size), nullptr);
     }
-    EXPECT_EQ(ListFromOldest(), std::vector<void*>{Kept});
-    EXPECT_EQ(Header(Kept)->Size, 8);
+    EXPECT_EQ(ListFromOldest(), std::vector<void*>{kept});
+    EXPECT_EQ(Header(kept)->Size, 8);
     EXPECT_EQ(LiveBlockCount, 1);
 }
 
 TEST_F(BlocksTest, WhenTheSystemRefusesAnAllocationNothingIsLinked)
 {
-    SystemMemory.Alloc = NoMemory;
+    SystemMemory.alloc = NoMemory;
     EXPECT_EQ(CheckerGetMem(8, InsideCaller), nullptr);
     EXPECT_EQ(BlockList.Next, &BlockList);
     EXPECT_EQ(LiveBlockCount, 0);
@@ -245,24 +245,24 @@ TEST_F(BlocksTest, WhenTheSystemRefusesAnAllocationNothingIsLinked)
 
 TEST_F(BlocksTest, WhenTheSystemRefusesAReleaseTheBlockIsUnlinkedButStillCounted)
 {
-    void* Data = CheckerGetMem(8, InsideCaller);
-    SystemMemory.Free = RefuseRelease;
-    EXPECT_EQ(CheckerFreeMem(Data), 5);
+    void* data = CheckerGetMem(8, InsideCaller);
+    SystemMemory.free = RefuseRelease;
+    EXPECT_EQ(CheckerFreeMem(data), 5);
     EXPECT_EQ(BlockList.Next, &BlockList);
     EXPECT_EQ(LiveBlockCount, 1);
-    std::free(Header(Data));
+    std::free(Header(data));
     LiveBlockCount = 0;
 }
 
 TEST_F(BlocksTest, AnAddressBelowTheHeaderSizeIsNoBlock)
 {
-    void* Kept = CheckerGetMem(8, InsideCaller);
-    void* Bogus = reinterpret_cast<void*>(HeaderSize - 8);
+    void* kept = CheckerGetMem(8, InsideCaller);
+    void* bogus = reinterpret_cast<void*>(HeaderSize - 8);
     testing::internal::CaptureStderr();
-    EXPECT_NE(CheckerFreeMem(Bogus), 0);
-    EXPECT_EQ(CheckerReallocMem(Bogus, 8), nullptr);
+    EXPECT_NE(CheckerFreeMem(bogus), 0);
+    EXPECT_EQ(CheckerReallocMem(bogus, 8), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(ListFromOldest(), std::vector<void*>{Kept});
+    EXPECT_EQ(ListFromOldest(), std::vector<void*>{kept});
     EXPECT_EQ(LiveBlockCount, 1);
 }
 
@@ -271,45 +271,45 @@ TEST_F(BlocksTest, AnAddressBelowTheHeaderSizeIsNoBlock)
 // enough that it ends on the way.
 TEST_F(BlocksTest, TwoThreadsTakingAndReleasingBlocksAtOnceKeepTheListWhole)
 {
-    auto Work = [](const std::atomic<bool>& Start, unsigned Seed, unsigned Steps) {
-        std::vector<void*> Held;
-        while (!Start.load())
+    auto work = [](const std::atomic<bool>& start, unsigned seed, unsigned steps) {
+        std::vector<void*> held;
+        while (!start.load())
             ;
-        for (unsigned Step = 0; Step < Steps; ++Step) {
-            Seed = Seed * 1103515245u + 12345u;
-            if (Held.size() < 4 || Seed % 2 != 0) {
-                Held.push_back(CheckerGetMem(16 + Step % 50, InsideCaller));
+        for (unsigned step = 0; step < steps; ++step) {
+            seed = seed * 1103515245u + 12345u;
+            if (held.size() < 4 || seed % 2 != 0) {
+                held.push_back(CheckerGetMem(16 + step % 50, InsideCaller));
             } else {
-                const std::size_t At = (Seed >> 8) % Held.size();
-                EXPECT_EQ(CheckerFreeMem(Held[At]), 0);
-                Held[At] = Held.back();
-                Held.pop_back();
+                const std::size_t at = (seed >> 8) % held.size();
+                EXPECT_EQ(CheckerFreeMem(held[at]), 0);
+                held[at] = held.back();
+                held.pop_back();
             }
         }
-        return Held;
+        return held;
     };
     struct TCase {
-        unsigned MainSteps, OtherSteps;
+        unsigned mainSteps, otherSteps;
     };
-    for (const TCase& Case : {TCase{300000, 200}, TCase{200000, 200000}}) {
-        SCOPED_TRACE(Case.OtherSteps);
-        std::atomic<bool> Start{false};
-        std::vector<void*> OthersHeld;
-        std::thread Other([&] { OthersHeld = Work(Start, 7, Case.OtherSteps); });
-        Start = true;
-        std::vector<void*> Held = Work(Start, 11, Case.MainSteps);
-        Other.join();
+    for (const TCase& testCase : {TCase{300000, 200}, TCase{200000, 200000}}) {
+        SCOPED_TRACE(testCase.otherSteps);
+        std::atomic<bool> start{false};
+        std::vector<void*> othersHeld;
+        std::thread other([&] { othersHeld = work(start, 7, testCase.otherSteps); });
+        start = true;
+        std::vector<void*> held = work(start, 11, testCase.mainSteps);
+        other.join();
 
-        Held.insert(Held.end(), OthersHeld.begin(), OthersHeld.end());
-        std::vector<void*> Listed = ListFromOldest();
-        EXPECT_EQ(LiveBlockCount, static_cast<std::int64_t>(Held.size()));
-        std::sort(Held.begin(), Held.end());
-        std::sort(Listed.begin(), Listed.end());
-        ASSERT_EQ(Listed, Held);
-        for (TBlockLinks* Links = BlockList.Next; Links != &BlockList; Links = Links->Next)
-            ASSERT_EQ(Links->Next->Prev, Links);
-        for (void* Data : Held)
-            CheckerFreeMem(Data);
+        held.insert(held.end(), othersHeld.begin(), othersHeld.end());
+        std::vector<void*> listed = ListFromOldest();
+        EXPECT_EQ(LiveBlockCount, static_cast<std::int64_t>(held.size()));
+        std::sort(held.begin(), held.end());
+        std::sort(listed.begin(), listed.end());
+        ASSERT_EQ(listed, held);
+        for (TBlockLinks* links = BlockList.Next; links != &BlockList; links = links->Next)
+            ASSERT_EQ(links->Next->Prev, links);
+        for (void* data : held)
+            CheckerFreeMem(data);
     }
 }
 

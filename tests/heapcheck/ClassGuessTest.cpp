@@ -13,13 +13,13 @@ namespace {
 
 struct TGuessedShape {
     virtual ~TGuessedShape() = default;
-    int Corners = 3;
+    int corners = 3;
 };
 
 // A virtual table look-alike inside the image whose type_info look-alike names no C++ type.
 struct TFakeTypeInfo {
-    const void* VirtualTable;
-    const char* Name;
+    const void* virtualTable;
+    const char* name;
 };
 const TFakeTypeInfo OddTypeInfo = {nullptr, "SomethingOdd"};
 const void* const OddTable[2] = {&OddTypeInfo, nullptr};
@@ -27,22 +27,22 @@ const void* const OddTable[2] = {&OddTypeInfo, nullptr};
 // Inside the image, but the word before it is no address at all.
 const std::uintptr_t Unmapped[2] = {0xDEAD000000000000u, 0};
 
-std::string GuessFor(std::uintptr_t FirstWord) { return DidoVuvider::GuessClassName(&FirstWord); }
+std::string GuessFor(std::uintptr_t firstWord) { return DidoVuvider::GuessClassName(&firstWord); }
 
 TEST(ClassGuess, NamesAPolymorphicObjectOfTheProgram)
 {
-    TGuessedShape Shape;
-    EXPECT_EQ(DidoVuvider::GuessClassName(&Shape), "(anonymous namespace)::TGuessedShape");
+    TGuessedShape shape;
+    EXPECT_EQ(DidoVuvider::GuessClassName(&shape), "(anonymous namespace)::TGuessedShape");
 }
 
 TEST(ClassGuess, AFirstWordOutsideTheImageGivesNoGuess)
 {
-    const auto Start = reinterpret_cast<std::uintptr_t>(__executable_start);
-    const auto End = reinterpret_cast<std::uintptr_t>(_end);
-    int OnTheStack = 0;
-    for (std::uintptr_t Word :
-        {Start - 1, End + 1, reinterpret_cast<std::uintptr_t>(&OnTheStack), std::uintptr_t{0}, ~std::uintptr_t{0}})
-        EXPECT_EQ(GuessFor(Word), "") << std::hex << Word;
+    const auto start = reinterpret_cast<std::uintptr_t>(__executable_start);
+    const auto end = reinterpret_cast<std::uintptr_t>(_end);
+    int onTheStack = 0;
+    for (std::uintptr_t word :
+        {start - 1, end + 1, reinterpret_cast<std::uintptr_t>(&onTheStack), std::uintptr_t{0}, ~std::uintptr_t{0}})
+        EXPECT_EQ(GuessFor(word), "") << std::hex << word;
 }
 
 TEST(ClassGuess, AWrongGuessInsideTheImageNeverFaults)

@@ -5,10 +5,10 @@
 namespace {
 
 struct TLateRelease {
-    void* Block = nullptr;
-    ~TLateRelease() { ::operator delete(Block); }
+    void* block = nullptr;
+    ~TLateRelease() { ::operator delete(block); }
 } LateRelease;
 
 } // namespace
 
-void ReleaseWhenTheLibraryEnds(void* Block) { LateRelease.Block = Block; }
+void ReleaseWhenTheLibraryEnds(void* block) { LateRelease.block = block; }

@@ -1,4 +1,4 @@
 #pragma once
 
 // A shared library whose static destructor releases a block: the exit report must come after it.
-void ReleaseWhenTheLibraryEnds(void* Block);
+void ReleaseWhenTheLibraryEnds(void* block);

@@ -25,15 +25,15 @@
 // A class of the program, in the global namespace so that its name is its whole name.
 struct LeakedShape {
     virtual ~LeakedShape() = default;
-    int Corners = 4;
+    int corners = 4;
 };
 
 namespace {
 
 // Released by a static destructor of the program; the library's one releases another.
 struct TReleasedAtExit {
-    void* Block = nullptr;
-    ~TReleasedAtExit() { ::operator delete(Block); }
+    void* block = nullptr;
+    ~TReleasedAtExit() { ::operator delete(block); }
 } ReleasedAtExit;
 
 int Shown = 0;
@@ -41,67 +41,67 @@ int Shown = 0;
 void* volatile Seen = nullptr; // keeps the compiler from leaving any allocation out
 
 // Whether the block is aligned as asked; it is released by the matching form.
-template <class TRelease> bool Released(void* Data, std::size_t Alignment, TRelease Release)
+template <class TRelease> bool Released(void* data, std::size_t alignment, TRelease release)
 {
-    Seen = Data;
-    const bool Aligned = reinterpret_cast<std::uintptr_t>(Data) % Alignment == 0;
-    Release(Data);
-    return Aligned;
+    Seen = data;
+    const bool aligned = reinterpret_cast<std::uintptr_t>(data) % alignment == 0;
+    release(data);
+    return aligned;
 }
 
 struct alignas(64) TWide {
-    char Bytes[64];
+    char bytes[64];
 };
 
 // Every form of new and delete once.
 bool UseEveryForm()
 {
-    bool Aligned =
-        Released(::operator new(10, std::nothrow), 16, [](void* Data) { ::operator delete(Data, std::nothrow); });
-    Aligned &=
-        Released(::operator new[](30, std::nothrow), 16, [](void* Data) { ::operator delete[](Data, std::nothrow); });
-    Aligned &= Released(::operator new(24), 16, [](void* Data) { ::operator delete(Data, 24); });
-    Aligned &= Released(::operator new[](24), 16, [](void* Data) { ::operator delete[](Data, 24); });
-    Aligned &= Released(new TWide, 64, [](void* Data) { delete static_cast<TWide*>(Data); });
-    Aligned &= Released(new TWide[3], 64, [](void* Data) { delete[] static_cast<TWide*>(Data); });
-    for (std::size_t Alignment : {std::size_t{8}, std::size_t{32}, std::size_t{4096}}) {
-        const auto Align = std::align_val_t(Alignment);
-        Aligned &= Released(
-            ::operator new(100, Align), Alignment, [Align](void* Data) { ::operator delete(Data, 100, Align); });
-        Aligned &= Released(::operator new[](100, Align, std::nothrow), Alignment,
-            [Align](void* Data) { ::operator delete[](Data, Align, std::nothrow); });
+    bool aligned =
+        Released(::operator new(10, std::nothrow), 16, [](void* data) { ::operator delete(data, std::nothrow); });
+    aligned &=
+        Released(::operator new[](30, std::nothrow), 16, [](void* data) { ::operator delete[](data, std::nothrow); });
+    aligned &= Released(::operator new(24), 16, [](void* data) { ::operator delete(data, 24); });
+    aligned &= Released(::operator new[](24), 16, [](void* data) { ::operator delete[](data, 24); });
+    aligned &= Released(new TWide, 64, [](void* data) { delete static_cast<TWide*>(data); });
+    aligned &= Released(new TWide[3], 64, [](void* data) { delete[] static_cast<TWide*>(data); });
+    for (std::size_t alignment : {std::size_t{8}, std::size_t{32}, std::size_t{4096}}) {
+        const auto align = std::align_val_t(alignment);
+        aligned &= Released(
+            ::operator new(100, align), alignment, [align](void* data) { ::operator delete(data, 100, align); });
+        aligned &= Released(::operator new[](100, align, std::nothrow), alignment,
+            [align](void* data) { ::operator delete[](data, align, std::nothrow); });
     }
-    return Aligned;
+    return aligned;
 }
 
-void Show(const void* Data) { std::printf("block%d=%p\n", ++Shown, Data); }
+void Show(const void* data) { std::printf("block%d=%p\n", ++Shown, data); }
 
-unsigned char* Leave(std::initializer_list<unsigned char> Bytes)
+unsigned char* Leave(std::initializer_list<unsigned char> bytes)
 {
-    auto* Data = new unsigned char[Bytes.size()];
-    std::memcpy(Data, Bytes.begin(), Bytes.size());
-    Show(Data);
-    return Data;
+    auto* data = new unsigned char[bytes.size()];
+    std::memcpy(data, bytes.begin(), bytes.size());
+    Show(data);
+    return data;
 }
 
-unsigned char* Leave(const char* Text)
+unsigned char* Leave(const char* text)
 {
-    auto* Data = new unsigned char[std::strlen(Text)];
-    std::memcpy(Data, Text, std::strlen(Text));
-    Show(Data);
-    return Data;
+    auto* data = new unsigned char[std::strlen(text)];
+    std::memcpy(data, text, std::strlen(text));
+    Show(data);
+    return data;
 }
 
-DidoVuvider::TBlockHeader* HeaderOf(unsigned char* Data)
+DidoVuvider::TBlockHeader* HeaderOf(unsigned char* data)
 {
-    return reinterpret_cast<DidoVuvider::TBlockHeader*>(Data - DidoVuvider::HeaderSize);
+    return reinterpret_cast<DidoVuvider::TBlockHeader*>(data - DidoVuvider::HeaderSize);
 }
 
 // Overwrites the front guard and the rear guard, as a wild write would.
-void DamageBothGuards(unsigned char* Data, std::size_t Size)
+void DamageBothGuards(unsigned char* data, std::size_t size)
 {
-    HeaderOf(Data)->SelfPtr = nullptr;
-    std::memset(Data + Size, 0x55, DidoVuvider::TailSize);
+    HeaderOf(data)->SelfPtr = nullptr;
+    std::memset(data + size, 0x55, DidoVuvider::TailSize);
 }
 
 // An address where nothing can be read.
@@ -110,10 +110,10 @@ auto* const Nowhere = reinterpret_cast<DidoVuvider::TBlockLinks*>(0x10);
 // Blocks the program asks for, each released a while after it was taken, for ever.
 [[noreturn]] void KeepAllocating()
 {
-    std::vector<char*> Held(1000, nullptr);
-    for (std::size_t At = 0;; At = (At + 1) % Held.size()) {
-        delete[] Held[At];
-        Held[At] = new char[16 + At % 100];
+    std::vector<char*> held(1000, nullptr);
+    for (std::size_t at = 0;; at = (at + 1) % held.size()) {
+        delete[] held[at];
+        held[at] = new char[16 + at % 100];
     }
 }
 
@@ -121,32 +121,32 @@ auto* const Nowhere = reinterpret_cast<DidoVuvider::TBlockLinks*>(0x10);
 
 int main(int argc, char* argv[])
 {
-    const char* Mode = argc > 1 ? argv[1] : "";
-    DidoVuvider::DumpBlocks = std::strcmp(Mode, "nodump") != 0;
-    DidoVuvider::GuessClassNames = std::strcmp(Mode, "noguess") != 0;
+    const char* mode = argc > 1 ? argv[1] : "";
+    DidoVuvider::DumpBlocks = std::strcmp(mode, "nodump") != 0;
+    DidoVuvider::GuessClassNames = std::strcmp(mode, "noguess") != 0;
 
-    ReleasedAtExit.Block = ::operator new(12);
+    ReleasedAtExit.block = ::operator new(12);
     ReleaseWhenTheLibraryEnds(::operator new(12));
     if (!UseEveryForm())
         return 3;
-    if (std::strcmp(Mode, "clean") == 0)
+    if (std::strcmp(mode, "clean") == 0)
         return 0;
-    if (std::strcmp(Mode, "thread") == 0) {
+    if (std::strcmp(mode, "thread") == 0) {
         std::thread(KeepAllocating).detach();
         Leave("left");
         std::fflush(stdout);
         return 0;
     }
-    if (std::strncmp(Mode, "damaged", 7) == 0) {
-        const bool Links = std::strcmp(Mode, "damaged_links") == 0;
-        unsigned char* Blocks[5];
-        for (int At = 0; At < (Links ? 5 : 4); ++At)
-            Blocks[At] = Leave("0123456789abcdef");
-        DamageBothGuards(Blocks[1], 16);
-        if (Links) {
-            DamageBothGuards(Blocks[3], 16);
-            HeaderOf(Blocks[1])->Links.Prev = Nowhere; // the link to the newer block
-            HeaderOf(Blocks[3])->Links.Next = Nowhere; // the link to the older block
+    if (std::strncmp(mode, "damaged", 7) == 0) {
+        const bool links = std::strcmp(mode, "damaged_links") == 0;
+        unsigned char* blocks[5];
+        for (int at = 0; at < (links ? 5 : 4); ++at)
+            blocks[at] = Leave("0123456789abcdef");
+        DamageBothGuards(blocks[1], 16);
+        if (links) {
+            DamageBothGuards(blocks[3], 16);
+            HeaderOf(blocks[1])->links.Prev = Nowhere; // the link to the newer block
+            HeaderOf(blocks[3])->links.Next = Nowhere; // the link to the older block
         }
         std::fflush(stdout);
         return 0;

@@ -17,64 +17,64 @@ namespace {
 TEST(ProgramFiles, TheLogGoesBesideTheExecutableOrIntoTheStateFolder)
 {
     struct TCase {
-        const char* Executable;
-        bool Writable;
-        const char* StateFolder;
-        const char* Expected;
+        const char* executable;
+        bool writable;
+        const char* stateFolder;
+        const char* expected;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"/work/app", true, "/home/u/.local/state/ruzev4", "/work/app.didovuvider.log"},
         {"/usr/bin/ruzev4", false, "/home/u/.local/state/ruzev4", "/home/u/.local/state/ruzev4/ruzev4.didovuvider.log"},
         {"/usr/bin/ruzev4", false, "", ""}, // no home: nowhere to go
         {"", true, "/s", ""}, // the executable's path unknown
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.Executable + std::string(Case.Writable ? " writable" : " read-only"));
-        EXPECT_EQ(LogFilePath(Case.Executable, Case.Writable, Case.StateFolder), Case.Expected);
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.executable + std::string(testCase.writable ? " writable" : " read-only"));
+        EXPECT_EQ(LogFilePath(testCase.executable, testCase.writable, testCase.stateFolder), testCase.expected);
     }
 }
 
 // Sets or takes out an environment variable for as long as it lives.
 class TVariable {
 public:
-    TVariable(const char* Name, std::optional<std::string> Value) : Name(Name)
+    TVariable(const char* name, std::optional<std::string> value) : name_(name)
     {
-        if (const char* Was = getenv(Name))
-            Saved = Was;
-        if (Value)
-            setenv(Name, Value->c_str(), 1);
+        if (const char* was = getenv(name))
+            saved_ = was;
+        if (value)
+            setenv(name, value->c_str(), 1);
         else
-            unsetenv(Name);
+            unsetenv(name);
     }
     ~TVariable()
     {
-        if (Saved)
-            setenv(Name, Saved->c_str(), 1);
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
         else
-            unsetenv(Name);
+            unsetenv(name_);
     }
 
 private:
-    const char* Name;
-    std::optional<std::string> Saved;
+    const char* name_;
+    std::optional<std::string> saved_;
 };
 
 TEST(ProgramFiles, TheStateFolderFollowsXdgStateHomeOrTheHome)
 {
     struct TCase {
-        std::optional<std::string> StateHome, Home;
-        std::string Expected;
+        std::optional<std::string> stateHome, home;
+        std::string expected;
     };
-    const TCase Cases[] = {
+    const TCase cases[] = {
         {"/var/state", "/home/u", "/var/state/ruzev4"}, {std::nullopt, "/home/u", "/home/u/.local/state/ruzev4"},
         {"", "/home/u", "/home/u/.local/state/ruzev4"},
         {"relative/state", "/home/u", "/home/u/.local/state/ruzev4"}, // only an absolute path counts
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.StateHome.value_or("(unset)"));
-        TVariable StateHome("XDG_STATE_HOME", Case.StateHome);
-        TVariable Home("HOME", Case.Home);
-        EXPECT_EQ(StateFolder(), Case.Expected);
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.stateHome.value_or("(unset)"));
+        TVariable stateHome("XDG_STATE_HOME", testCase.stateHome);
+        TVariable home("HOME", testCase.home);
+        EXPECT_EQ(StateFolder(), testCase.expected);
     }
 }
 
@@ -82,41 +82,41 @@ class ProgramFilesOnDisk : public testing::Test {
 protected:
     void SetUp() override
     {
-        char Template[] = "/tmp/heapcheck_files_XXXXXX";
-        Scratch = mkdtemp(Template);
+        char nameTemplate[] = "/tmp/heapcheck_files_XXXXXX";
+        scratch_ = mkdtemp(nameTemplate);
     }
-    void TearDown() override { std::filesystem::remove_all(Scratch); }
+    void TearDown() override { std::filesystem::remove_all(scratch_); }
 
-    void MakeProgram(const std::string& Path)
+    void MakeProgram(const std::string& path)
     {
-        std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
-        std::ofstream(Path) << "#!/bin/sh\n";
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "#!/bin/sh\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
 
-    std::string Scratch;
+    std::string scratch_;
 };
 
 TEST_F(ProgramFilesOnDisk, TheHelperIsFoundBesideTheExecutableFirstThenInLibexec)
 {
-    const std::string Bin = Scratch + "/bin/";
-    std::filesystem::create_directories(Bin);
-    EXPECT_EQ(HelperPath(Bin), "");
-    MakeProgram(Scratch + "/libexec/ruzev4/didovuvider-ask");
-    EXPECT_EQ(HelperPath(Bin), Bin + "../libexec/ruzev4/didovuvider-ask");
-    MakeProgram(Bin + "didovuvider-ask");
-    EXPECT_EQ(HelperPath(Bin), Bin + "didovuvider-ask");
+    const std::string bin = scratch_ + "/bin/";
+    std::filesystem::create_directories(bin);
+    EXPECT_EQ(HelperPath(bin), "");
+    MakeProgram(scratch_ + "/libexec/ruzev4/didovuvider-ask");
+    EXPECT_EQ(HelperPath(bin), bin + "../libexec/ruzev4/didovuvider-ask");
+    MakeProgram(bin + "didovuvider-ask");
+    EXPECT_EQ(HelperPath(bin), bin + "didovuvider-ask");
 }
 
 TEST_F(ProgramFilesOnDisk, MissingFoldersAreMadeAndAFileInTheWayIsSaid)
 {
-    const std::string Deep = Scratch + "/home/.local/state/ruzev4";
-    EXPECT_TRUE(MakeFolders(Deep));
-    EXPECT_TRUE(std::filesystem::is_directory(Deep));
-    EXPECT_TRUE(MakeFolders(Deep)); // already there
-    std::ofstream(Scratch + "/file") << "x";
-    EXPECT_FALSE(MakeFolders(Scratch + "/file/ruzev4"));
-    EXPECT_FALSE(MakeFolders(Scratch + "/file"));
+    const std::string deep = scratch_ + "/home/.local/state/ruzev4";
+    EXPECT_TRUE(MakeFolders(deep));
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_TRUE(MakeFolders(deep)); // already there
+    std::ofstream(scratch_ + "/file") << "x";
+    EXPECT_FALSE(MakeFolders(scratch_ + "/file/ruzev4"));
+    EXPECT_FALSE(MakeFolders(scratch_ + "/file"));
 }
 
 } // namespace
