@@ -29,7 +29,7 @@ constexpr int BlockNotReleased = -1;
 
 std::byte* DataOf(TBlockHeader* header) { return reinterpret_cast<std::byte*>(header) + HeaderSize; }
 
-// data - 32, or none for an address below 32 that cannot have come from us.
+// data - 32, or nullptr for an address below 32 that cannot have come from us.
 TBlockHeader* HeaderOf(void* data)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(data);
@@ -146,7 +146,7 @@ struct TListWalk {
     bool met = false; // the second walk reached the first
 };
 
-// onward is the next link along the walk, or none when the header cannot be read.
+// onward is the next link along the walk, or nullptr when the header cannot be read.
 TLinkState StateOf(TBlockLinks* links, TBlockLinks* cameFrom, bool towardsNewer, TBlockLinks** onward)
 {
     auto* header = reinterpret_cast<TBlockHeader*>(links);

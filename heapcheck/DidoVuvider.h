@@ -22,7 +22,7 @@ struct TBlockLinks {
 // The front of every block handed out; the caller's bytes follow it, then TailPtr, a copy
 // of the header's address, at whatever alignment Size leaves it.
 struct TBlockHeader {
-    TBlockLinks links; // both none for a block that is guarded but not tracked
+    TBlockLinks links; // both nullptr for a block that is guarded but not tracked
     std::int64_t Size; // the size asked for
     TBlockHeader* SelfPtr; // front guard: the header's own address
 };

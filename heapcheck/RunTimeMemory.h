@@ -8,11 +8,11 @@
 namespace RunTime {
 
 struct TMemoryManager {
-    // size >= 1; caller is the code that asked. Answers none when there is no memory.
+    // size >= 1; caller is the code that asked. Returns nullptr when there is no memory.
     void* (*getMem)(std::int64_t size, const void* caller);
-    // data is never none. Answers 0 on success, non-zero when the block was not released.
+    // data is never nullptr. Returns 0 on success, non-zero when the block was not released.
     int (*freeMem)(void* data);
-    // newSize >= 1. Answers none, with the old block still in place, when it cannot resize.
+    // newSize >= 1. Returns nullptr, with the old block still in place, when it cannot resize.
     void* (*reallocMem)(void* data, std::int64_t newSize);
 };
 
