@@ -165,7 +165,6 @@ private:
     bool LoadMapChipFile(const QString& fileName);
     // The blank 256 x 448 sheet of start-up.
     static std::unique_ptr<TBitmap> StartupSheet();
-#include <memory>
     // The selection tool's part of a press on the stage view, at a cell on the stage.
     void SelectionMouseDown(TMouseButton Button, int column, int row);
 
