@@ -4,7 +4,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
@@ -157,6 +158,12 @@ void TScrollBox::FitContent()
     Content->resize(all.right() + 1, all.bottom() + 1);
 }
 
+TToolBar::TToolBar(QWidget* parent, QRect bounds) : QWidget(parent) { setGeometry(bounds); }
+
+void TToolBar::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void TToolBar::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
 TToolButton::TToolButton(QWidget* parent, const QIcon& icon, QRect bounds) : QToolButton(parent)
 {
     setGeometry(bounds);
@@ -170,18 +177,44 @@ TToolButton::TToolButton(QWidget* parent, const QIcon& icon, QRect bounds) : QTo
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, QRect bounds)
     : TGroupBox(parent, caption, bounds)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(0);
     for (const QString& item : items) {
         auto* button = new QRadioButton(item, this);
-        layout->addWidget(button);
         Items.append(button);
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 RunHandler(OnClickItem);
         });
     }
+    PlaceItems();
+}
+
+void TRadioGroup::PlaceItems()
+{
+    if (Items.isEmpty())
+        return;
+    // The area inside the frame and below the caption, as the style draws them.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect inside = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    constexpr int indent = 5; // beside the frame, as the other boxes' controls sit
+    const int count = int(Items.size());
+    const int itemHeight = inside.height() / count;
+    const int top = inside.top() + (inside.height() - itemHeight * count) / 2;
+    for (int i = 0; i < count; ++i)
+        Items[i]->setGeometry(inside.left() + indent, top + i * itemHeight, inside.width() - 2 * indent, itemHeight);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event)
+{
+    TGroupBox::resizeEvent(event);
+    PlaceItems();
+}
+
+void TRadioGroup::changeEvent(QEvent* event)
+{
+    TGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        PlaceItems();
 }
 
 int TRadioGroup::ItemIndex() const

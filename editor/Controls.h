@@ -105,6 +105,17 @@ public:
     void FitContent(); // grows the content to hold every child
 };
 
+// The strip that holds the tool buttons. A click on its empty part stays with it, so the group
+// box around it does not take it for a click of its own.
+class TToolBar : public QWidget {
+public:
+    TToolBar(QWidget* parent, QRect bounds);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
 // Check-style tool buttons of one group: exactly one is down.
 class TToolButton : public QToolButton {
 public:
@@ -113,7 +124,9 @@ public:
     void SetDown(bool down) { setChecked(down); }
 };
 
-// A group box with one column of radio items; OnClick runs when the chosen item changes.
+// A group box with one column of radio items; OnClickItem runs when the chosen item changes.
+// The items share the space below the caption evenly, so each is whole and clickable even in a
+// box lower than the items' natural height.
 class TRadioGroup : public TGroupBox {
 public:
     TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, QRect bounds);
@@ -121,6 +134,13 @@ public:
     void SetItemIndex(int index);
     QList<QRadioButton*> Items;
     TNotifyHandler OnClickItem;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void PlaceItems();
 };
 
 // A menu opened from code at a screen point; items addressed by index.

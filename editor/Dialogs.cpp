@@ -7,7 +7,9 @@
 
 namespace {
 
-// "description|pattern|description|pattern" in the form the Qt dialog takes.
+// "description|pattern|description|pattern" as Qt name filters, "description (patterns)". The
+// dialog is told to hide that bracketed tail, so it shows each description once, exactly as
+// written, and filters by the patterns.
 QStringList QtFilters(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
@@ -18,15 +20,15 @@ QStringList QtFilters(const QString& filter)
 }
 
 // Every picture type the reader knows, first all together, then one by one.
-QStringList PictureFilters()
+QString PictureFilter()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.%1").arg(QString::fromLatin1(format));
-    QStringList filters{QStringLiteral("すべての画像 (%1)").arg(patterns.join(u' '))};
+    QStringList filter{QStringLiteral("すべての画像 (%1)").arg(patterns.join(u' ')), patterns.join(u';')};
     for (const QString& pattern : patterns)
-        filters << QStringLiteral("%1 (%2)").arg(pattern.mid(2).toUpper(), pattern);
-    return filters;
+        filter << QStringLiteral("%1 (%2)").arg(pattern.mid(2).toUpper(), pattern) << pattern;
+    return filter.join(u'|');
 }
 
 } // namespace
@@ -38,6 +40,21 @@ QString TFileDialog::WithDefaultExt(const QString& name) const
     return name + u'.' + DefaultExt;
 }
 
+QString TFileDialog::ShownFilter() const { return Kind == OpenPicture && Filter.isEmpty() ? PictureFilter() : Filter; }
+
+void TFileDialog::SetUp(QFileDialog& dialog) const
+{
+    const bool saving = Kind == Save || Kind == SavePicture;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails); // before the filters: it decides what they show
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QtFilters(ShownFilter()));
+    dialog.setDefaultSuffix(DefaultExt);
+    dialog.setDirectory(InitialDir);
+}
+
 bool TFileDialog::Execute()
 {
     if (ScriptedAnswer) {
@@ -47,15 +64,8 @@ bool TFileDialog::Execute()
         FileName = WithDefaultExt(*answer);
         return true;
     }
-    const bool saving = Kind == Save || Kind == SavePicture;
     QFileDialog dialog(QApplication::activeWindow());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(Kind == OpenPicture && Filter.isEmpty() ? PictureFilters() : QtFilters(Filter));
-    dialog.setDefaultSuffix(DefaultExt);
-    dialog.setDirectory(InitialDir);
+    SetUp(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = WithDefaultExt(dialog.selectedFiles().constFirst());

@@ -3,6 +3,8 @@
 // names typed without one, and the folder they open in. Saving never asks before replacing a
 // file; opening does not insist that the typed name exists.
 #include <QString>
+
+class QFileDialog;
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,12 @@ public:
 
     // Runs the dialog modally; false when the user cancels.
     bool Execute();
+
+    // The filter the dialog offers: Filter, or for the picture-open dialog without one, every
+    // picture type the platform reads.
+    QString ShownFilter() const;
+    // Gives a Qt file dialog this dialog's kind, options, filters, default extension and folder.
+    void SetUp(QFileDialog& dialog) const;
 
     // When set, answers every dialog instead of the user (tests): the file name, or nothing for
     // cancel. The default extension is still applied.

@@ -103,8 +103,7 @@ void TForm1::CreateControls()
     BtnDelLeft = new TButton(GroupSpecial, QStringLiteral("×"), {92, 48, 21, 25});
 
     GroupTool = new TGroupBox(this, QStringLiteral("ツール"), {536, 444, 121, 41});
-    ToolBar = new QWidget(GroupTool);
-    ToolBar->setGeometry(8, 12, 81, 25);
+    ToolBar = new TToolBar(GroupTool, {8, 12, 81, 25});
     ToolButton1 = new TToolButton(ToolBar, PenIcon(), {0, 2, 23, 23});
     ToolButton2 = new TToolButton(ToolBar, SelectionIcon(), {23, 2, 23, 23});
     auto* tools = new QButtonGroup(ToolBar);
@@ -166,7 +165,7 @@ void TForm1::SetTabOrder()
     const QList<QWidget*> chain{CheckFore, CheckHit, CheckBack, CheckGrid, CheckSpGrid, EditStageWidth, EditStageHeight,
         BtnChangeSize, BtnDataSave, BtnDataLoad, BtnSaveMap, BtnOldDataLoad, BtnUp, BtnLeft, BtnRight, BtnDown,
         ScrollImgBack, ScrollMapChip, BtnMapChipLoad, BtnAddUp, BtnAddLeft, BtnDelUp, BtnDelLeft, ToolButton1,
-        RadioEdit->Items[0]};
+        ToolButton2, RadioEdit->Items[0], RadioEdit->Items[1], RadioEdit->Items[2]};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }

@@ -186,7 +186,12 @@ void TBitmap::LoadFromImage(const QImage& image, const QString& fileName)
     TBitmap loaded(indexed.width(), indexed.height());
     for (int r = 0; r < loaded.height_; ++r)
         std::memcpy(loaded.ScanLine(r), indexed.constScanLine(r), size_t(loaded.width_));
-    loaded.SetPalette(indexed.colorTable());
+    // Colours only: a PNG may mark entries transparent, which a palette of ours never is, so the
+    // picture is the same as that picture saved as BMP.
+    QList<QRgb> palette = indexed.colorTable();
+    for (QRgb& colour : palette)
+        colour |= 0xff000000;
+    loaded.SetPalette(std::move(palette));
     *this = std::move(loaded);
 }
 

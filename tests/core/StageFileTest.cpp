@@ -345,3 +345,40 @@ TEST(ImportV3, RejectedFilesChangeNothing)
     EXPECT_EQ(StageWidth, 4000);
     EXPECT_EQ(StageHeight, 512);
 }
+
+TEST(ImportV3, LengthCountsWholeCellsWhereTheDataFileCountsPixels)
+{
+    // For sizes that are not multiples of 16 the two rules differ: the version-3 file holds
+    // exactly its whole cells, while the data file's length comes from the pixel count.
+    struct Case {
+        int32_t width, height;
+        qsizetype v3Length, pixelRuleLength, dataFileLength;
+    };
+    for (const Case& c :
+        {Case{520, 448, 8 + 3 * 32 * 28, 910 * 3 + 8, 910 * 5 + 12}, Case{40, 40, 8 + 3 * 4, 26, 42}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const int columns = c.width / 16, rows = c.height / 16, n = columns * rows;
+        QByteArray file = Le32(c.width) + Le32(c.height) + Repeat(2 * n, 0xFF) + Repeat(n, 0x0F);
+        ASSERT_EQ(file.size(), c.v3Length);
+        file[8 + 2 * n - 2] = 7; // the last background cell
+        file[8 + 2 * n - 1] = 0;
+
+        MarkedStartupStage();
+        const TStageSnapshot before;
+        EXPECT_EQ(Import(file + Repeat(c.pixelRuleLength - c.v3Length, 0)), TLoadResult::SizeError);
+        EXPECT_EQ(TStageSnapshot(), before);
+
+        ASSERT_EQ(Import(file), TLoadResult::Ok);
+        EXPECT_EQ(StageWidth, c.width);
+        EXPECT_EQ(StageHeight, c.height);
+        EXPECT_EQ(MapBack.Columns(), columns);
+        EXPECT_EQ(MapHit.Rows(), rows);
+        EXPECT_EQ(MapBack[columns - 1][rows - 1], 7);
+
+        // Saved, it takes the data file's length, with a zero tail after the cells.
+        const QByteArray saved = Save();
+        ASSERT_EQ(saved.size(), c.dataFileLength);
+        EXPECT_EQ(Le16At(saved, 12 + 2 * n - 2), 7);
+        EXPECT_EQ(saved.mid(12 + 5 * n), Repeat(c.dataFileLength - 12 - 5 * n, 0));
+    }
+}

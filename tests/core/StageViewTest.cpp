@@ -171,3 +171,44 @@ TEST_F(StageViewTest, ChipsOffTheSheetAndOddSheetsReadNothingOutside)
     ASSERT_TRUE(Render({.showHit = true}));
     EXPECT_EQ(At(0, 0), BackdropIndex);
 }
+
+TEST_F(StageViewTest, HitChipsLieOverForegroundChipsAndTheHatchAndUnderTheGrid)
+{
+    MapBack[0][0] = 3;
+    MapFore[0][0] = 5;
+    MapHit[0][0] = 2;
+    MapBack[1][0] = 3; // an empty foreground cell: hatched while the foreground is edited
+    MapHit[1][0] = 4;
+    ASSERT_TRUE(Render({.showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = 1}));
+    EXPECT_EQ(At(0, 0), 102); // the hit chip's opaque half over the foreground chip
+    EXPECT_EQ(At(8, 0), ChipIndex(5)); // its transparent half shows the foreground chip
+    EXPECT_EQ(At(16, 0), 104); // over the hatch
+    EXPECT_EQ(At(24, 0), HatchIndex); // the hatch through the transparent half
+    EXPECT_EQ(At(25, 0), ChipIndex(3)); // and the background between the hatch's pixels
+
+    ASSERT_TRUE(Render(
+        {.showBack = true, .showFore = true, .showHit = true, .showGrid = true, .hatchFore = true, .editLayer = 1}));
+    const uint8_t gray = MapChipBmp->NearestIndex(0xff808080);
+    EXPECT_EQ(At(0, 5), gray); // the grid over the hit chip
+    EXPECT_EQ(At(18, 0), gray);
+    EXPECT_EQ(At(2, 2), 102);
+}
+
+TEST_F(StageViewTest, SelectionFrameLiesOverTheGrid)
+{
+    const uint8_t white = MapChipBmp->NearestIndex(0xffffffff);
+    const uint8_t gray = MapChipBmp->NearestIndex(0xff808080);
+    ASSERT_NE(white, gray);
+    SelRect = {1, 1, 3, 2}; // pixels 16..47 across, 16..31 down
+    ASSERT_TRUE(Render({.showGrid = true, .selectionTool = true}));
+    struct Case {
+        int x, y;
+        uint8_t index;
+    };
+    for (const Case& c : {Case{16, 16, white}, // the top-left corner, where two grid lines cross
+             Case{32, 16, white}, // the top edge across a grid column
+             Case{16, 24, white}, // the left edge along a grid column
+             Case{32, 24, gray}, // the grid inside the frame stays
+             Case{47, 31, white}, Case{48, 16, gray}})
+        EXPECT_EQ(At(c.x, c.y), c.index) << c.x << "," << c.y;
+}

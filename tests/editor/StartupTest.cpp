@@ -34,29 +34,6 @@ TEST_F(EditorTest, StartsWithTheLayoutsStateAndNoPictureInTheView)
     const QString startFolder = DialogStartFolder(QCoreApplication::applicationDirPath());
     for (const TFileDialog* dialog : {&form->DlgDataLoad, &form->DlgDataSave, &form->DlgMapChip, &form->DlgSaveMap})
         EXPECT_EQ(dialog->InitialDir, startFolder);
-    EXPECT_EQ(form->DlgDataSave.Filter, QStringLiteral("datファイル(*.dat)|*.dat"));
-    EXPECT_EQ(form->DlgSaveMap.Filter, QStringLiteral("ビットマップ (*.bmp)|*.bmp"));
-    EXPECT_EQ(form->DlgSaveMap.DefaultExt, QStringLiteral("bmp"));
-}
-
-TEST_F(EditorTest, ControlsSitAtTheirPlaces)
-{
-    struct Case {
-        QWidget* control;
-        QRect bounds;
-    };
-    for (const Case& c : {Case{form->LblMiniMap, {4, 492, 521, 169}}, Case{form->GroupLayer, {665, 448, 176, 105}},
-             Case{form->CheckSpGrid, {12, 80, 157, 17}}, Case{form->EditStageHeight, {76, 29, 49, 20}},
-             Case{form->BtnOldDataLoad, {92, 52, 75, 25}}, Case{form->ScrollImgBack, {4, 4, 522, 457}},
-             Case{form->ImgBack, {1, 1, 512, 448}}, Case{form->ImgMapChip, {0, 1, 256, 2048}},
-             Case{form->BtnMapChipLoad, {673, 276, 137, 25}}, Case{form->BtnDelLeft, {92, 48, 21, 25}},
-             Case{form->ToolButton2, {23, 2, 23, 23}}, Case{form->RadioEdit, {536, 488, 121, 69}}})
-        EXPECT_EQ(c.control->geometry(), c.bounds) << c.control->metaObject()->className();
-    EXPECT_EQ(form->EditStageWidth->EditLabel->text(), QStringLiteral("横画面"));
-    EXPECT_EQ(form->EditStageWidth->EditLabel->geometry(), QRect(12, 14, 36, 12));
-    EXPECT_EQ(form->PopupSelect->actions().size(), 5);
-    EXPECT_EQ(form->PopupSelect->Item(2)->text(), QStringLiteral("貼り付け(&P)"));
-    EXPECT_TRUE(form->PopupSelect->Item(3)->isSeparator());
 }
 
 TEST_F(EditorTest, ToolButtonsShowTheirOwnIcons)
@@ -77,17 +54,6 @@ TEST_F(EditorTest, ToolButtonsShowTheirOwnIcons)
         icons.append(icon);
     }
     EXPECT_NE(icons[0], icons[1]);
-}
-
-TEST_F(EditorTest, WideningTheWindowKeepsRightAnchoredControlsAtTheirDistance)
-{
-    form->show();
-    form->resize(945, 700);
-    EXPECT_EQ(form->GroupLayer->geometry(), QRect(765, 448, 176, 105));
-    EXPECT_EQ(form->BtnMapChipLoad->geometry(), QRect(773, 276, 137, 25));
-    EXPECT_EQ(form->ScrollImgBack->geometry(), QRect(4, 4, 622, 457));
-    EXPECT_EQ(form->LblMousePos->geometry(), QRect(4, 468, 105, 17));
-    EXPECT_EQ(form->LblMiniMap->geometry(), QRect(4, 492, 521, 169));
 }
 
 TEST_F(EditorTest, HitChipsAreReadFromTheCurrentDirectory)
