@@ -55,19 +55,19 @@ void TForm1::BtnMapChipLoadClick()
 
 bool TForm1::LoadMapChipFile(const QString& fileName)
 {
-    // A file the reader rejects raises its error here, before anything changes: the sheet in
-    // use stays.
+    // A file the reader rejects raises its error here, and a picture of the wrong size is
+    // refused below, both before anything changes: the sheet in use, the palette showing it and
+    // the chips the stage names on it all stay. (An empty sheet in its place would make the
+    // next save empty every cell that holds a chip.)
     auto sheet = std::make_unique<TBitmap>();
     sheet->LoadFromFile(fileName);
 
     if (sheet->Width() != SheetWidth) {
         ShowMessage(WindowMessage::SheetWidth);
-        MapChipBmp = std::make_unique<TBitmap>();
         return false;
     }
     if (sheet->Height() > SheetMaxHeight) {
         ShowMessage(WindowMessage::SheetHeight);
-        MapChipBmp = std::make_unique<TBitmap>();
         return false;
     }
     MapChipBmp = std::move(sheet);

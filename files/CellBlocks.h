@@ -16,10 +16,7 @@ constexpr int64_t CellCount(int32_t width, int32_t height) { return int64_t(Colu
 // A size whose pixel count the data file's 32-bit length arithmetic holds. Beyond it the length
 // wraps around, and a damaged file of 12 bytes could describe a stage without cells two billion
 // pixels tall, whose mini map alone takes seconds on every redraw.
-constexpr bool PixelsFitTheFormat(int32_t width, int32_t height)
-{
-    return width >= 0 && height >= 0 && int64_t(width) * height <= INT32_MAX;
-}
+constexpr bool PixelsFitTheFormat(int32_t width, int32_t height) { return StageSizeInRange(width, height); }
 
 // Calls each(cell) for every cell, row by row from the top, each row from the left.
 template <typename Cell, typename Each> void ForEachCellRowByRow(TLayer<Cell>& layer, Each each)

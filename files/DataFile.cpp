@@ -3,6 +3,9 @@
 #include "files/CellBlocks.h"
 #include "stage/Stage.h"
 
+// The buffer of a load holds at most one byte more than the longest file, enough to refuse it.
+static_assert(StageFileMaxLength < TMemoryStream::LoadLimit);
+
 namespace {
 
 uint16_t DropOffSheet(uint16_t chip, uint16_t sheetChips)
@@ -19,6 +22,7 @@ QString StageFileMessage(TLoadResult result)
     case TLoadResult::IdError: return QStringLiteral("ＩＤ認識エラー");
     case TLoadResult::SizeError: return QStringLiteral("サイズがずれています。");
     case TLoadResult::NoSheet: return QStringLiteral("マップチップが読み込まれていません");
+    case TLoadResult::TooLarge: return QStringLiteral("ステージが大きすぎてこのエディタでは扱えません。");
     }
     return {};
 }
@@ -55,6 +59,9 @@ bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
 TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips)
 {
     stream.Position = 0;
+    // Longer than any data file: its identifier does not matter.
+    if (stream.Size() > StageFileMaxLength)
+        return TLoadResult::SizeError;
     if (stream.Size() < 4 || stream.ReadInt32() != StageFileId)
         return TLoadResult::IdError;
     const int32_t width = stream.ReadInt32(), height = stream.ReadInt32();

@@ -12,6 +12,10 @@
 
 constexpr int32_t StageFileId = 4000;
 
+// The longest data file there is: 12 bytes and 5 for each of the 8,388,607 cells of a stage of
+// 2^31 - 1 pixels. Longer files are refused by their length before anything else.
+constexpr int64_t StageFileMaxLength = 12 + 5 * int64_t(INT32_MAX / 256);
+
 // The message a failed load shows, or an empty text for Ok.
 QString StageFileMessage(TLoadResult result);
 
@@ -25,7 +29,8 @@ int64_t StageFileLength(int32_t width, int32_t height);
 // negative.
 bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips);
 
-// Checks the whole buffer, then replaces the stage with it, dropping chips not below sheetChips.
+// Checks the whole buffer (first its length against StageFileMaxLength, then the identifier and
+// the length the size calls for), then replaces the stage with it, dropping chips not below sheetChips.
 // Without a sheet (no chip count) a valid buffer gives NoSheet. A rejected buffer changes
 // nothing. Throws std::bad_alloc, changing nothing, when the layers do not fit in memory.
 TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips);

@@ -4,6 +4,8 @@
 #include "files/DataFile.h"
 #include "stage/Stage.h"
 
+static_assert(ImportV3MaxLength < TMemoryStream::LoadLimit);
+
 QString ImportV3Message(TLoadResult result)
 {
     return result == TLoadResult::SizeError ? QStringLiteral("データのサイズがずれています。ver3データではありません。")
@@ -13,12 +15,18 @@ QString ImportV3Message(TLoadResult result)
 TLoadResult ImportV3Data(TMemoryStream& stream)
 {
     stream.Position = 0;
+    if (stream.Size() > ImportV3MaxLength)
+        return TLoadResult::SizeError;
     const int32_t width = stream.ReadInt32(), height = stream.ReadInt32();
     const int64_t expected = Add32(Mul32(Mul32(ColumnsOf(width), RowsOf(height)), 3), 8);
-    // The same sizes as a data file may hold, so that every imported stage can be saved.
-    if (stream.Size() < 8 || stream.Size() != expected || !PixelsFitTheFormat(width, height) ||
+    // A file must really hold every cell of its size: negative sizes, and sizes whose 32-bit
+    // length wraps around, are no version-3 data.
+    if (stream.Size() < 8 || stream.Size() != expected || width < 0 || height < 0 ||
         stream.Size() < 8 + 3 * CellCount(width, height))
         return TLoadResult::SizeError;
+    // A sound file, but of more pixels than a data file can describe: it could never be saved.
+    if (!PixelsFitTheFormat(width, height))
+        return TLoadResult::TooLarge;
     ResizeStage(width, height);
     ForEachCellRowByRow(MapBack, [&](uint16_t& chip) { chip = stream.ReadUInt16(); });
     MapFore.Fill(ChipNone);

@@ -6,10 +6,17 @@
 
 #include <QString>
 
+#include <cstdint>
+
+// The longest version-3 file the editor can take: 8 bytes and 3 for each of the 8,388,607 cells
+// of a stage of 2^31 - 1 pixels. Longer files are refused by their length without a look inside.
+constexpr int64_t ImportV3MaxLength = 8 + 3 * int64_t(INT32_MAX / 256);
+
 // The message a failed import shows: its own text for a wrong length, else as for a data file.
 QString ImportV3Message(TLoadResult result);
 
 // Checks the length, then replaces the stage. Chips and hit values are taken as they are; the
-// foreground is emptied; the view and the mouse position go back to 0. A rejected buffer
+// foreground is emptied; the view and the mouse position go back to 0. A file of the right
+// length whose stage has more pixels than the editor holds gives TooLarge. A rejected buffer
 // changes nothing.
 TLoadResult ImportV3Data(TMemoryStream& stream);

@@ -6,4 +6,5 @@ enum class TLoadResult {
     IdError, // "ＩＤ認識エラー"
     SizeError, // "サイズがずれています。" (or, for the version-3 import, its own text)
     NoSheet, // "マップチップが読み込まれていません"
+    TooLarge, // "ステージが大きすぎてこのエディタでは扱えません。": a sound file of a stage beyond the editor's range
 };

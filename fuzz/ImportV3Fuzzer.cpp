@@ -35,14 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const int32_t w = Le32(data, size, 0), h = Le32(data, size, 4);
     const int32_t length = Wrap32(int64_t(Wrap32(int64_t(w / 16) * (h / 16))) * 3 + 8);
-    const bool ordinary =
-        w >= 0 && h >= 0 && int64_t(w / 16) * (h / 16) * 3 + 8 <= INT32_MAX && int64_t(w) * h <= INT32_MAX;
-    if (size < 8 || int64_t(size) != length)
+    const bool wellFormed = size >= 8 && int64_t(size) == length && int64_t(size) <= ImportV3MaxLength && w >= 0 &&
+        h >= 0 && int64_t(size) >= int64_t(w / 16) * (h / 16) * 3 + 8;
+    if (!wellFormed)
         FUZZ_CHECK(result == TLoadResult::SizeError, "a file of the wrong length gives the size error");
-    else if (ordinary)
+    else if (int64_t(w) * h > INT32_MAX)
+        FUZZ_CHECK(result == TLoadResult::TooLarge, "a sound file of more than 2^31 - 1 pixels is too large");
+    else
         FUZZ_CHECK(result == TLoadResult::Ok, "a well-formed file of an ordinary size loads");
     if (result != TLoadResult::Ok) {
-        FUZZ_CHECK(result == TLoadResult::SizeError, "only the size message");
         FUZZ_CHECK(TStageSnapshot() == before, "a rejected file changes nothing");
         return 0;
     }

@@ -94,6 +94,10 @@ int main(int argc, char** argv)
     Write(out.filePath("import_v3/odd-size.dat"),
         V3File(
             40, 24, [](int i) { return uint16_t(3000 + i); }, [](int i) { return uint8_t(20 + i); }));
+    // Sound, but of more pixels than a data file can describe (2^31 + 7, no cells).
+    Write(out.filePath("import_v3/too-large.dat"),
+        V3File(
+            15, 143165577, [](int i) { return uint16_t(i); }, [](int i) { return uint8_t(i); }));
 
     Write(out.filePath("chip_sheet/sheet-256x40.bmp"), Sheet(256, 40).ToBmp());
     Write(out.filePath("chip_sheet/sheet-256x64.bmp"), Sheet(256, 64).ToBmp());

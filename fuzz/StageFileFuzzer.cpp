@@ -3,7 +3,7 @@
 // and saves within its pictures and layers.
 #include "FuzzCheck.h"
 #include "FuzzStage.h"
-#include "StageSnapshot.h"
+#include "support/StageSnapshot.h"
 #include "files/DataFile.h"
 #include "stage/Stage.h"
 

@@ -1,6 +1,7 @@
 #include "platform/MemoryStream.h"
 
 #include "platform/Errors.h"
+#include "platform/FileRead.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -69,13 +70,7 @@ void TMemoryStream::SaveToFile(const QString& fileName) const
         throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName, file.errorString()));
 }
 
-void TMemoryStream::LoadFromFile(const QString& fileName)
+void TMemoryStream::LoadFromFile(const QString& fileName, qint64 maxSize)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileOpenError(fileName);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileOpenError(fileName);
-    SetBytes(std::move(bytes));
+    SetBytes(ReadRegularFile(fileName, maxSize));
 }

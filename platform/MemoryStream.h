@@ -24,7 +24,15 @@ public:
     // The whole file, all or nothing: a failed save leaves the file that was there intact.
     // Throw EPlatformError ("ファイル %s を作成できません" / "ファイル %s は開けません").
     void SaveToFile(const QString& fileName) const;
-    void LoadFromFile(const QString& fileName);
+
+    // More than the longest file any reader of the program takes (a stage data file is at most
+    // 41,943,047 bytes); each reader refuses by its own length what lies between.
+    static constexpr qint64 LoadLimit = 48 * 1024 * 1024;
+    // Fills the buffer from a regular file, reading no more than maxSize + 1 bytes: a buffer
+    // longer than maxSize stands for a longer file, which its reader refuses by its length
+    // without the file being read whole. A pipe, a device or a folder raises the open error
+    // without a byte read; a failed read leaves the buffer as it was.
+    void LoadFromFile(const QString& fileName, qint64 maxSize = LoadLimit);
 
     const QByteArray& Bytes() const { return data_; }
     void SetBytes(QByteArray bytes)

@@ -1,5 +1,10 @@
 #include "stage/Stage.h"
 
+#include "platform/AvailableMemory.h"
+
+#include <algorithm>
+#include <new>
+
 void ResetModule()
 {
     StageWidth = StageHeight = 0;
@@ -19,8 +24,20 @@ void ResetModule()
     HitChipBmp.reset();
 }
 
+void CheckMemoryForStage(int32_t width, int32_t height)
+{
+    const int64_t cells = int64_t(std::max(ColumnsOf(width), 0)) * std::max(RowsOf(height), 0);
+    const int64_t bytes = cells * int64_t(2 * sizeof(uint16_t) + sizeof(uint8_t));
+    if (bytes == 0)
+        return;
+    const std::optional<int64_t> available = AvailableMemory();
+    if (available && bytes > *available)
+        throw std::bad_alloc();
+}
+
 void ResizeStage(int32_t width, int32_t height)
 {
+    CheckMemoryForStage(width, height);
     const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
     // Build all three before touching any, so that running out of memory changes nothing.
     TChipLayer back = MapBack.Resized(columns, rows);

@@ -63,6 +63,18 @@ void InitStartupStage();
 constexpr int32_t ColumnsOf(int32_t width) { return width / CellSize; }
 constexpr int32_t RowsOf(int32_t height) { return height / CellSize; }
 
+// A size the editor can hold: neither side negative and at most 2^31 - 1 pixels in all, the
+// most a data file can describe, so that every stage the editor holds can be saved.
+constexpr bool StageSizeInRange(int32_t width, int32_t height)
+{
+    return width >= 0 && height >= 0 && int64_t(width) * height <= INT32_MAX;
+}
+
+// Throws std::bad_alloc, before anything is allocated, when the three layers of a stage of the
+// given size need more memory than the system says it has available: Linux would grant it and
+// then end the program as the layers are filled.
+void CheckMemoryForStage(int32_t width, int32_t height);
+
 // Sets StageWidth and StageHeight and resizes the three layers to match (kept cells keep their
 // value, new cells hold 0). All or nothing: when memory for the layers runs out it throws
 // std::bad_alloc and the size and the layers stay as they were.

@@ -41,6 +41,7 @@ TLayer<Cell> Moved(
 // Gives the stage its new size in pixels and moves its cells by whole cells.
 void ReplaceLayers(int32_t width, int32_t height, int32_t shiftColumns, int32_t shiftRows)
 {
+    CheckMemoryForStage(width, height);
     const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
     TChipLayer back = Moved(MapBack, columns, rows, shiftColumns, shiftRows, ChipNone);
     TChipLayer fore = Moved(MapFore, columns, rows, shiftColumns, shiftRows, ChipNone);
@@ -62,7 +63,10 @@ std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down)
     if (width < std::numeric_limits<int32_t>::min() || width > MaxSide ||
         height < std::numeric_limits<int32_t>::min() || height > MaxSide)
         return std::nullopt;
-    return TStageSize{std::max(int32_t(width), ViewWidth), std::max(int32_t(height), ViewHeight)};
+    const TStageSize size{std::max(int32_t(width), ViewWidth), std::max(int32_t(height), ViewHeight)};
+    if (!StageSizeInRange(size.Width, size.Height))
+        return std::nullopt;
+    return size;
 }
 
 void ChangeStageSize(int32_t width, int32_t height)
@@ -74,7 +78,7 @@ void ChangeStageSize(int32_t width, int32_t height)
 
 bool InsertScreenRowAbove()
 {
-    if (StageHeight > MaxSide - ScreenHeight)
+    if (StageHeight > MaxSide - ScreenHeight || !StageSizeInRange(StageWidth, StageHeight + ScreenHeight))
         return false;
     ReplaceLayers(StageWidth, StageHeight + ScreenHeight, 0, ScreenRows);
     return true;
@@ -82,7 +86,7 @@ bool InsertScreenRowAbove()
 
 bool InsertScreenColumnLeft()
 {
-    if (StageWidth > MaxSide - ScreenWidth)
+    if (StageWidth > MaxSide - ScreenWidth || !StageSizeInRange(StageWidth + ScreenWidth, StageHeight))
         return false;
     ReplaceLayers(StageWidth + ScreenWidth, StageHeight, ScreenColumns, 0);
     return true;

@@ -2,7 +2,8 @@
 // Changing the size of the stage, and inserting or removing a row or column of screens.
 // Every operation is all or nothing: the three new layers are built beside the old ones and
 // swapped in only once all of them exist, so running out of memory (std::bad_alloc) leaves the
-// size, the layers and the editor state exactly as they were.
+// size, the layers and the editor state exactly as they were. Layers that need more memory than
+// the system has available are refused the same way before anything is allocated.
 #include <cstdint>
 #include <optional>
 
@@ -13,7 +14,8 @@ struct TStageSize {
 };
 
 // The size in pixels of a stage of the given number of screens across and down, never less than
-// two screens each way. Nothing when a side in pixels leaves the 32-bit range.
+// two screens each way. Nothing when a side in pixels leaves the 32-bit range or the stage would
+// have more pixels than the editor holds (StageSizeInRange).
 std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down);
 
 // Sets the stage to width x height pixels, keeping the cells at the top left and emptying the
@@ -22,7 +24,7 @@ void ChangeStageSize(int32_t width, int32_t height);
 
 // Insert one row (column) of empty screens above (left of) the stage, moving every cell down
 // (right) by a screen. False, changing nothing, when the stage cannot grow further in that
-// direction within the 32-bit range.
+// direction: a side beyond the 32-bit range, or more pixels than the editor holds.
 bool InsertScreenRowAbove();
 bool InsertScreenColumnLeft();
 

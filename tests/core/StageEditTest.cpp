@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "support/AvailableMemoryFigure.h"
 #include "support/NewCanFail.h"
 #include "stage/StageEdit.h"
 #include "support/StageSnapshot.h"
@@ -25,7 +26,11 @@ TEST(StageEdit, ScreensBecomePixelsAtLeastTwoScreensEachWayWithin32Bits)
         {1, 1, TStageSize{512, 448}},
         {0, -5, TStageSize{512, 448}},
         {-8388608, -9586980, TStageSize{512, 448}}, // -2^31 and just above it still fit
-        {8388607, 9586980, TStageSize{2147483392, 2147483520}},
+        {128, 292, TStageSize{32768, 65408}}, // 2,143,289,344 pixels
+        {128, 293, std::nullopt}, // 2,150,629,376 pixels: more than a data file can describe
+        {128, 300, std::nullopt},
+        {8388607, 9586980, std::nullopt}, // each side fits 32 bits, the stage does not
+        {8388607, 1, std::nullopt},
         {8388608, 2, std::nullopt},
         {2, 9586981, std::nullopt},
         {Min, 2, std::nullopt},
@@ -117,7 +122,7 @@ TEST(StageEdit, RemovalWithLessThanAScreenLeftChangesNothing)
     EXPECT_EQ(TStageSnapshot(), before);
 }
 
-TEST(StageEdit, InsertionBeyondThe32BitRangeChangesNothing)
+TEST(StageEdit, InsertionBeyondThe32BitRangeOrTheLargestStageChangesNothing)
 {
     // Stages without cells in one direction reach the limits cheaply.
     const auto stage = [](int32_t width, int32_t height) {
@@ -135,6 +140,14 @@ TEST(StageEdit, InsertionBeyondThe32BitRangeChangesNothing)
     const TStageSnapshot wide;
     EXPECT_FALSE(InsertScreenColumnLeft());
     EXPECT_EQ(TStageSnapshot(), wide);
+
+    // Within 32 bits each way, but beyond 2^31 - 1 pixels: no data file could hold it.
+    stage(15, 143165576); // 2,147,483,640 pixels, no cells
+    const TStageSnapshot full;
+    EXPECT_FALSE(InsertScreenRowAbove());
+    EXPECT_EQ(TStageSnapshot(), full);
+    EXPECT_FALSE(InsertScreenColumnLeft());
+    EXPECT_EQ(TStageSnapshot(), full);
 
     stage(0, Max - 224);
     EXPECT_TRUE(InsertScreenRowAbove());
@@ -155,4 +168,34 @@ TEST(StageEdit, SizeChangeThatCannotBeAllocatedChangesNothing)
     const TStageSnapshot before;
     EXPECT_THROW(ChangeStageSize(2147483392, 2147483520), std::bad_alloc);
     EXPECT_EQ(TStageSnapshot(), before);
+}
+
+TEST(StageEdit, LayersBeyondTheAvailableMemoryAreRefusedBeforeTheyAreMade)
+{
+    // Linux would grant the layers and end the program as they fill: what the system says is
+    // available decides. A cell takes 5 bytes; a screen 224 cells, 1,120 bytes.
+    const TAvailableMemoryFigure available(460'000);
+    FreshStage();
+    FillDistinct();
+    ViewPosX = 1;
+    const TStageSnapshot before;
+    EXPECT_THROW(ChangeStageSize(40 * ScreenWidth, 40 * ScreenHeight), std::bad_alloc); // 1,792,000 bytes
+    EXPECT_EQ(TStageSnapshot(), before);
+    EXPECT_THROW(ResizeStage(40 * ScreenWidth, 40 * ScreenHeight), std::bad_alloc);
+    EXPECT_EQ(TStageSnapshot(), before);
+
+    ChangeStageSize(10 * ScreenWidth, 40 * ScreenHeight); // 448,000 bytes
+    EXPECT_EQ(StageWidth, 10 * ScreenWidth);
+    const TStageSnapshot fits;
+    EXPECT_THROW(InsertScreenColumnLeft(), std::bad_alloc); // 492,800 bytes
+    EXPECT_EQ(TStageSnapshot(), fits);
+    EXPECT_TRUE(InsertScreenRowAbove()); // 459,200 bytes
+    EXPECT_EQ(StageHeight, 41 * ScreenHeight);
+}
+
+TEST(StageEdit, TheSystemSaysHowMuchMemoryIsAvailable)
+{
+    const std::optional<int64_t> available = AvailableMemory();
+    ASSERT_TRUE(available.has_value());
+    EXPECT_GT(*available, 0);
 }

@@ -326,8 +326,6 @@ TEST(ImportV3, RejectedFilesChangeNothing)
         {"negative size", Le32(-512) + Le32(-448) + valid.mid(8)},
         // 65536 x 21846 cells x 3 wraps to 131072 bytes.
         {"wrapped cell count", Le32(65536 * 16) + Le32(21846 * 16) + Repeat(131072, 0)},
-        // No cells, but two billion pixels: more than a data file can hold.
-        {"a column too thin for a cell, endlessly tall", Le32(2) + Le32(2147483647)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,6 +336,28 @@ TEST(ImportV3, RejectedFilesChangeNothing)
     }
     EXPECT_EQ(ImportV3Message(TLoadResult::SizeError),
         QStringLiteral("データのサイズがずれています。ver3データではありません。"));
+
+    // Sound files of stages of more than 2^31 - 1 pixels, which no data file can describe: a
+    // message of their own, not that they are no version-3 data.
+    const Case tooLarge[] = {
+        {"a column too thin for a cell, endlessly tall", Le32(2) + Le32(2147483647)},
+        {"15 x 143165577, no cells", Le32(15) + Le32(143165577)},
+        // 31 x 69273667 pixels: one column of 4329604 cells, 2^31 + 30 pixels.
+        {"one column of 4329604 cells", Le32(31) + Le32(69273667) + Repeat(3 * 4329604, 0)},
+    };
+    for (const Case& c : tooLarge) {
+        SCOPED_TRACE(c.what);
+        MarkedStartupStage();
+        const TStageSnapshot before;
+        EXPECT_EQ(Import(c.bytes), TLoadResult::TooLarge);
+        EXPECT_EQ(TStageSnapshot(), before);
+    }
+    EXPECT_EQ(
+        ImportV3Message(TLoadResult::TooLarge), QStringLiteral("ステージが大きすぎてこのエディタでは扱えません。"));
+    // One pixel fewer fits, and loads.
+    MarkedStartupStage();
+    EXPECT_EQ(Import(Le32(31) + Le32(69273666) + Repeat(3 * 4329604, 0)), TLoadResult::Ok);
+    EXPECT_EQ(StageHeight, 69273666);
 
     // What the current format's start-up file is taken for: a 4000 x 512 stage of 24008 bytes.
     MarkedStartupStage();

@@ -164,7 +164,7 @@ TEST_F(StageViewTest, ChipsOffTheSheetAndOddSheetsReadNothingOutside)
     EXPECT_EQ(At(16, 0), BackdropIndex);
     EXPECT_EQ(At(32, 0), ChipIndex(48));
 
-    MapChipBmp = std::make_unique<TBitmap>(); // the empty sheet after a refused load
+    MapChipBmp = std::make_unique<TBitmap>(); // an empty sheet
     ASSERT_TRUE(Render({.showFore = true}));
     EXPECT_EQ(At(32, 0), BackdropIndex);
     HitChipBmp.reset();

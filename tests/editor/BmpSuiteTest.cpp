@@ -230,7 +230,8 @@ TEST_F(BmpSuiteTest, AsTheChipSheet)
             EXPECT_EQ(messages[0],
                 expected == WrongWidth ? QStringLiteral("マップチップ画像の横サイズは256固定です")
                                        : QStringLiteral("マップチップ画像の縦サイズは2048以下に制限されています"));
-            EXPECT_TRUE(MapChipBmp->Empty());
+            EXPECT_EQ(MapChipBmp->Width(), 256); // the sheet in use stays
+            EXPECT_EQ(MapChipBmp->Height(), 448);
             break;
         case NoPalette:
         case Unreadable:

@@ -1,4 +1,8 @@
 #include "EditorFixture.h"
+#include "support/Files.h"
+#include "support/StageSnapshot.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +113,60 @@ TEST_F(EditorTest, FilesThatCannotBeOpenedOrCreatedShowThePlatformsMessage)
     form->BtnDataSave->click();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], QStringLiteral("ファイル %1 を作成できません").arg(Path("no/such/folder/stage.dat")));
+}
+
+TEST_F(EditorTest, PipesDevicesFoldersAndHugeFilesAreRefusedWithoutWaitingOrFillingMemory)
+{
+    // Names with the dialog's extension, as the user would choose them.
+    const QString fifo = Path("pipe.dat"), device = Path("zero.dat"), folder = Path("folder.dat");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // nobody writes to it
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
+    {
+        QFile huge(Path("huge.dat"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(3) << 30)); // 3 GiB of zeros that take no room
+    }
+    const QString cannotOpen = QStringLiteral("ファイル %1 は開けません");
+    const QString v3Size = QStringLiteral("データのサイズがずれています。ver3データではありません。");
+    struct Case {
+        QString path;
+        QString dataMessage, v3Message;
+    };
+    const Case cases[] = {
+        {fifo, cannotOpen.arg(fifo), cannotOpen.arg(fifo)},
+        {device, cannotOpen.arg(device), cannotOpen.arg(device)},
+        {folder, cannotOpen.arg(folder), cannotOpen.arg(folder)},
+        {Path("huge.dat"), QStringLiteral("サイズがずれています。"), v3Size},
+    };
+    MapBack[4][4] = 9;
+    ViewPosX = 1;
+    const TStageSnapshot before;
+    for (const Case& c : cases)
+        for (TButton* button : {form->BtnDataLoad, form->BtnOldDataLoad}) {
+            SCOPED_TRACE(c.path.toStdString() + (button == form->BtnDataLoad ? " as data" : " as version 3"));
+            messages.clear();
+            Answer(c.path);
+            button->click();
+            EXPECT_EQ(messages, std::vector<QString>{button == form->BtnDataLoad ? c.dataMessage : c.v3Message});
+            EXPECT_EQ(TStageSnapshot(), before);
+            EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("512 x 448"));
+        }
+}
+
+TEST_F(EditorTest, AVersionThreeStageTooLargeForTheEditorSaysSo)
+{
+    // 31 x 69273667 pixels, one column of 4329604 cells: a sound file whose 2^31 + 30 pixels no
+    // data file can describe.
+    WriteFile("tall.dat", Le32(31) + Le32(69273667) + QByteArray(3 * 4329604, '\0'));
+    MapBack[4][4] = 9;
+    ViewPosX = 1;
+    const TStageSnapshot before;
+    Answer(Path("tall.dat"));
+    form->BtnOldDataLoad->click();
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("ステージが大きすぎてこのエディタでは扱えません。")});
+    EXPECT_EQ(TStageSnapshot(), before);
+    EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("512 x 448"));
 }
 
 TEST_F(EditorTest, CancelledDialogsChangeNothing)

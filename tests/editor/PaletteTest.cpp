@@ -172,6 +172,7 @@ TEST_F(PaletteTest, SheetSizesAreCheckedWidthFirst)
         form->MapDraw();
         const QImage palette = form->ImgMapChip->Canvas();
         const QImage view = form->ImgBack->Picture();
+        const TBitmap* sheetInUse = MapChipBmp.get();
         messages.clear();
 
         LoadSheet(SaveSheet("sheet.bmp", c.w, c.h));
@@ -187,16 +188,16 @@ TEST_F(PaletteTest, SheetSizesAreCheckedWidthFirst)
             EXPECT_EQ(CountFramePixels(form->ImgMapChip->Canvas()), 0);
         } else {
             EXPECT_EQ(messages, std::vector<QString>{c.message});
-            EXPECT_EQ(MapChipBmp->Width(), 0);
-            EXPECT_EQ(MapChipBmp->Height(), 0);
+            // The sheet in use stays, and with it the palette and the chips the stage names.
+            EXPECT_EQ(MapChipBmp.get(), sheetInUse);
+            EXPECT_EQ(MapChipBmp->Width(), 256);
+            EXPECT_EQ(MapChipBmp->Height(), 448);
             EXPECT_EQ(form->ImgMapChip->height(), 448);
             EXPECT_EQ(form->ImgMapChip->Canvas(), palette);
-            // The empty sheet draws nothing: a white palette with the frame, a view of backdrop.
             form->MapChipLine();
-            EXPECT_EQ(form->ImgMapChip->Canvas().pixel(100, 100), qRgb(255, 255, 255));
-            EXPECT_EQ(form->ImgMapChip->Canvas().pixel(48, 0), Frame);
+            EXPECT_EQ(form->ImgMapChip->Canvas(), palette);
             form->MapDraw();
-            EXPECT_TRUE(form->ImgBack->HasPicture());
+            EXPECT_EQ(form->ImgBack->Picture(), view);
         }
     }
 }
@@ -225,6 +226,32 @@ TEST_F(PaletteTest, AnUnreadableFileIsReportedByNameAndKeepsTheSheet)
     LoadSheet(std::nullopt); // cancelled
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(MapChipBmp.get(), sheet);
+}
+
+TEST_F(PaletteTest, ARefusedSheetLeavesEveryChipToTheNextSave)
+{
+    LoadSheet(SaveSheet("sheet.bmp", 256, 448)); // chips 0 to 447
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = uint16_t((c * 28 + r) % 448);
+            MapFore[c][r] = (c + r) % 3 == 0 ? ChipNone : uint16_t(447 - (c * 28 + r) % 448);
+        }
+    const TChipLayer back = MapBack, fore = MapFore;
+    Answer(Path("before.dat"));
+    form->BtnDataSave->click();
+
+    for (const QSize refused : {QSize(240, 448), QSize(256, 2049)}) {
+        SCOPED_TRACE(testing::Message() << refused.width() << " x " << refused.height());
+        messages.clear();
+        LoadSheet(SaveSheet("refused.bmp", refused.width(), refused.height()));
+        ASSERT_EQ(messages.size(), 1u);
+        Answer(Path("after.dat"));
+        form->BtnDataSave->click();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(MapBack, back);
+        EXPECT_EQ(MapFore, fore);
+        EXPECT_EQ(ReadFile("after.dat"), ReadFile("before.dat"));
+    }
 }
 
 TEST_F(PaletteTest, ChipNoneMovesTheFrameFarBelowTheSheet)

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "support/AvailableMemoryFigure.h"
 #include "support/NewCanFail.h"
 #include "support/Stages.h"
 
@@ -120,7 +121,9 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
         {"abc", "xyz", QStringLiteral("'abc' is not a valid integer value")}, // the width first
         {"", "2", QStringLiteral("'' is not a valid integer value")},
         {"4294967296", "2", QStringLiteral("'4294967296' is not a valid integer value")},
-        {"8388608", "2", TooLarge}, // 2^31 pixels
+        {"8388608", "2", TooLarge}, // 2^31 pixels wide
+        {"128", "300", TooLarge}, // 32768 x 67200: 43 MB of layers that no data file could hold
+        {"8388607", "9586980", TooLarge}, // each side within 32 bits
         {"2", "9586981", TooLarge},
         {"-8388609", "2", TooLarge},
     };
@@ -136,16 +139,20 @@ TEST_F(ResizeTest, RefusedSizeChangesTouchNothing)
     EXPECT_FALSE(form->ImgBack->HasPicture()); // not even redrawn
 }
 
-TEST_F(ResizeTest, SizeChangeThatCannotBeAllocatedTouchesNothing)
+TEST_F(ResizeTest, LayersBeyondTheAvailableMemoryAreRefused)
 {
-    SKIP_UNLESS_NEW_CAN_FAIL();
+    // 128 x 292 screens is within the largest stage but needs 41.9 MB of layers, which Linux
+    // would grant even where it does not have them.
+    const TAvailableMemoryFigure available(40'000'000);
     FillDistinct(40000);
-    form->EditStageWidth->SetText(QStringLiteral("8388607")); // fits 32 bits, not the memory
-    form->EditStageHeight->SetText(QStringLiteral("9586980"));
+    ViewPosX = 1;
+    form->EditStageWidth->SetText(QStringLiteral("128"));
+    form->EditStageHeight->SetText(QStringLiteral("292"));
     const Everything before;
     form->BtnChangeSize->click();
     EXPECT_EQ(messages, std::vector<QString>{OutOfMemory});
     EXPECT_TRUE(Everything() == before);
+    EXPECT_FALSE(form->ImgBack->HasPicture()); // not even redrawn
 }
 
 TEST_F(ResizeTest, InsertingARowAboveMovesTheStageDownAScreen)
@@ -252,7 +259,7 @@ TEST_F(ResizeTest, RemovingTheLeftColumnLeavesTheViewWhereItWas)
     EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("0 x 448"));
 }
 
-TEST_F(ResizeTest, InsertingBeyondThe32BitRangeIsRefused)
+TEST_F(ResizeTest, InsertingBeyondThe32BitRangeOrTheLargestStageIsRefused)
 {
     // A loaded stage without columns can be this tall.
     ResizeStage(0, std::numeric_limits<int32_t>::max() - 100);
@@ -260,4 +267,15 @@ TEST_F(ResizeTest, InsertingBeyondThe32BitRangeIsRefused)
     form->BtnAddUp->click();
     EXPECT_EQ(messages, std::vector<QString>{TooLarge});
     EXPECT_TRUE(Everything() == before);
+
+    // 15 x 143165576 holds no cells but 2,147,483,640 pixels: a screen more in either direction
+    // passes 2^31 - 1, which no data file can describe.
+    ResizeStage(15, 143165576);
+    const Everything full;
+    for (TButton* button : {form->BtnAddUp, form->BtnAddLeft}) {
+        messages.clear();
+        button->click();
+        EXPECT_EQ(messages, std::vector<QString>{TooLarge});
+        EXPECT_TRUE(Everything() == full);
+    }
 }

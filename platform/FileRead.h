@@ -1,0 +1,11 @@
+#pragma once
+// Reading a file whole into memory, but only a file that can be read whole: a regular file, and
+// no more of it than its reader can use.
+#include <QByteArray>
+#include <QString>
+
+// The bytes of the regular file fileName, at most maxSize + 1 of them: a buffer longer than
+// maxSize says that the file is longer, without the rest of it being read. A pipe, a device or
+// a folder is refused before a byte is read (a pipe without a writer would wait for ever, and
+// /dev/zero never ends), as is a file that cannot be opened or read: both raise FileOpenError.
+QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize);
