@@ -15,7 +15,7 @@ void TForm1::BtnChangeSizeClick()
         ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
-    ChangeStageSize(size->Width, size->Height);
+    ChangeStageSize(size->width, size->height);
     // The edit boxes keep what the user typed, even when it was raised to two screens.
     LblStageSize->SetCaption(QStringLiteral("%1 x %2").arg(StageWidth).arg(StageHeight));
     MapDraw();

@@ -64,7 +64,7 @@ std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down)
         height < std::numeric_limits<int32_t>::min() || height > MaxSide)
         return std::nullopt;
     const TStageSize size{std::max(int32_t(width), ViewWidth), std::max(int32_t(height), ViewHeight)};
-    if (!StageSizeInRange(size.Width, size.Height))
+    if (!StageSizeInRange(size.width, size.height))
         return std::nullopt;
     return size;
 }

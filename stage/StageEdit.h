@@ -8,8 +8,8 @@
 #include <optional>
 
 struct TStageSize {
-    int32_t Width = 0;
-    int32_t Height = 0;
+    int32_t width = 0;
+    int32_t height = 0;
     friend bool operator==(const TStageSize&, const TStageSize&) = default;
 };
 
