@@ -1,5 +1,7 @@
 #include "stage/Stage.h"
 
+#include "stage/History.h"
+
 void ResetModule()
 {
     StageWidth = StageHeight = 0;
@@ -17,6 +19,7 @@ void ResetModule()
     PastePosX = PastePosY = 0;
     MapChipBmp.reset();
     HitChipBmp.reset();
+    StageHistory().Clear();
 }
 
 void ResizeStage(int32_t width, int32_t height)
@@ -69,4 +72,5 @@ void InitStartupStage()
     CurMapChip = CurHitChip = 0;
     MousePosX = MousePosY = 0;
     ViewPosX = ViewPosY = 0;
+    StageHistory().Clear(); // the start-up stage counts as saved
 }
