@@ -82,6 +82,31 @@ void BM_StrokeOf200Moves(benchmark::State& state)
 }
 BENCHMARK(BM_StrokeOf200Moves)->Unit(benchmark::kMicrosecond);
 
+// A one-cell step pushed onto a history that is full of such steps: now and then the oldest go
+// and Qt's stack is rebuilt with the rest, at a cost that grows with the number of steps held.
+void BM_PushAtTheLimit(benchmark::State& state)
+{
+    ResetModule();
+    InitStartupStage();
+    CurMapChip = 0;
+    const auto paint = [] {
+        CurMapChip = (CurMapChip + 1) % 2048;
+        StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {0, 0}));
+        StageHistory().EndStroke();
+    };
+    paint();
+    StageHistory().SetByteLimit(StageHistory().Bytes() * size_t(state.range(0)));
+    for (int i = 1; i < state.range(0); ++i)
+        paint();
+    for (auto _ : state)
+        paint();
+    if (StageHistory().Count() > state.range(0))
+        state.SkipWithError("the history holds more than the limit");
+    StageHistory().SetByteLimit(TStageHistory::DefaultByteLimit);
+    ResetModule();
+}
+BENCHMARK(BM_PushAtTheLimit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

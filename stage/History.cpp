@@ -260,10 +260,13 @@ void TStageHistory::KeepWithinLimit()
 {
     if (bytes_ <= byteLimit_)
         return;
-    // The fewest oldest steps whose going brings the history within the limit.
+    // The oldest steps go until the history is a sixteenth below the limit: dropping rebuilds
+    // Qt's stack, which then happens once for every sixteenth of the limit taken by new steps,
+    // not on every push.
+    const size_t target = byteLimit_ - byteLimit_ / 16;
     int drop = 0;
     size_t remaining = bytes_;
-    while (drop < stack_.count() && remaining > byteLimit_)
+    while (drop < stack_.count() && remaining > target)
         remaining -= Held(StepAt(drop++), sizeof(TCommand));
     if (drop > stack_.index()) {
         // Steps that are still to be done again would lose the steps before them: all go. The

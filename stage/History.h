@@ -10,12 +10,13 @@
 // each), or, for a step that replaced the whole stage, the other stage, exchanged with the
 // stage being edited on every undo and redo rather than copied.
 //
-// The history keeps at most ByteLimit() bytes of steps and drops the oldest beyond that. Qt's
-// stack can only limit the number of its commands, and only while it is empty, so dropping the
-// oldest steps rebuilds it: the steps' records move into new commands, the position and the
-// saved point are carried over. A step too large on its own, or running out of memory while
-// recording, empties the history; the stage stays as the operation left it and counts as
-// changed.
+// The history keeps at most ByteLimit() bytes of steps; a step that goes beyond drops the oldest
+// until the history is a sixteenth below the limit. Qt's stack can only limit the number of its
+// commands, and only while it is empty, so dropping the oldest steps rebuilds it: the steps'
+// records move into new commands, the position and the saved point are carried over. The
+// sixteenth makes that rebuild rare rather than a cost of every push once the history is full. A step too large on its
+// own, or running out of memory while recording, empties the history; the stage stays as the operation left it and
+// counts as changed.
 #include "stage/LayerCell.h"
 #include "stage/StageLayers.h"
 

@@ -69,11 +69,13 @@ TEST_F(History, TheLimitDropsTheOldestStepsAndKeepsTheRestUsable)
 {
     Paint({{0, 0}}, 1);
     const size_t step = history.Bytes();
-    history.SetByteLimit(3 * step);
-    for (uint16_t chip = 2; chip <= 5; ++chip)
+    // 16 steps fit; the 17th brings the history down to 15 steps, a sixteenth below the limit.
+    history.SetByteLimit(16 * step);
+    for (uint16_t chip = 2; chip <= 17; ++chip) {
         Paint({{chip, 0}}, chip);
-    EXPECT_EQ(history.Count(), 3); // chips 3, 4, 5
-    EXPECT_EQ(history.Bytes(), 3 * step);
+        EXPECT_LE(history.Bytes(), 16 * step);
+    }
+    EXPECT_EQ(history.Count(), 15); // chips 3 to 17
     EXPECT_EQ(history.Bytes(), history.CountBytes());
 
     while (history.CanUndo())
@@ -81,36 +83,36 @@ TEST_F(History, TheLimitDropsTheOldestStepsAndKeepsTheRestUsable)
     EXPECT_EQ(MapBack[0][0], 1); // the dropped steps stay done
     EXPECT_EQ(MapBack[2][0], 2);
     EXPECT_EQ(MapBack[3][0], 3000);
-    EXPECT_EQ(MapBack[5][0], 5000);
+    EXPECT_EQ(MapBack[17][0], 17000);
     while (history.CanRedo())
         history.Redo();
-    EXPECT_EQ(MapBack[5][0], 5);
+    EXPECT_EQ(MapBack[17][0], 17);
 }
 
 TEST_F(History, TheSavedPointMovesWithTheKeptStepsAndIsLostWithTheDropped)
 {
     Paint({{0, 0}}, 1);
     const size_t step = history.Bytes();
-    history.SetByteLimit(2 * step);
+    history.SetByteLimit(2 * step); // two steps fit; a third leaves one
     Paint({{1, 0}}, 2);
     history.MarkSaved();
-    Paint({{2, 0}}, 3); // drops the first step
+    Paint({{2, 0}}, 3); // the saved point is where the one step left begins
+    EXPECT_EQ(history.Count(), 1);
     EXPECT_TRUE(history.Changed());
     history.Undo();
     EXPECT_FALSE(history.Changed());
     history.Redo();
-    Paint({{3, 0}}, 4); // drops the step before the saved point, which stays reachable
+    Paint({{3, 0}}, 4);
     history.Undo();
     history.Undo();
     EXPECT_FALSE(history.Changed());
     history.Redo();
     history.Redo();
-    Paint({{4, 0}}, 5); // drops the saved point's own step
-    EXPECT_EQ(history.Count(), 2);
-    while (history.CanUndo()) {
-        history.Undo();
-        EXPECT_TRUE(history.Changed());
-    }
+    Paint({{4, 0}}, 5); // the saved point goes with the steps before the last
+    EXPECT_EQ(history.Count(), 1);
+    history.Undo();
+    EXPECT_TRUE(history.Changed());
+    EXPECT_EQ(MapBack[3][0], 4);
 }
 
 TEST_F(History, LimitsAfterAnUndoThatGrewAStepDropEverythingRedoDependsOn)

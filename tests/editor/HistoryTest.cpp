@@ -370,7 +370,7 @@ TEST_F(HistoryTest, ClosingOverUnsavedWorkAsksFirst)
         return *reply;
     };
 
-    Fresh();
+    EXPECT_FALSE(StageHistory().Changed()); // the start-up stage
     EXPECT_TRUE(form->close()); // unchanged: closes at once
     EXPECT_TRUE(asked.empty());
 
