@@ -150,6 +150,8 @@ void TStageHistory::RecordCells(TCellChanges changes)
 
 void TStageHistory::RecordStrokeCell(const TCellChange& change)
 {
+    if (strokeLost_)
+        return;
     Guarded(*this, [&] {
         if (openStroke_) {
             const size_t before = openStroke_->Bytes();
@@ -165,10 +167,15 @@ void TStageHistory::RecordStrokeCell(const TCellChange& change)
         if (stack_.index() > 0 && &StepAt(stack_.index() - 1) == stroke)
             openStroke_ = stroke;
     });
+    // A stroke that the history could not keep (memory ran out, or it outgrew the limit)
+    // records no more of its cells: the rest would be a step without its beginning.
+    if (!openStroke_)
+        strokeLost_ = true;
 }
 
 void TStageHistory::EndStroke()
 {
+    strokeLost_ = false;
     if (!openStroke_)
         return;
     const size_t before = openStroke_->Bytes();

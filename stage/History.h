@@ -99,6 +99,9 @@ private:
     bool replaying_ = false;
     // The stroke whose button is still down: the last step, done, still growing.
     TCellStep* openStroke_ = nullptr;
+    // The stroke whose button is still down lost its step (memory ran out, or it outgrew the
+    // limit): its further cells are not recorded.
+    bool strokeLost_ = false;
 };
 
 // The one history, beside the stage.
