@@ -21,6 +21,7 @@ void TForm1::BtnDataSaveClick()
     try {
         emptied = CellsASaveEmpties(sheetChips);
     } catch (const std::bad_alloc&) {
+        // No memory for the record: the save goes on, and the history forgets below.
     }
     TMemoryStream stream;
     if (!SaveStageData(stream, sheetChips)) {

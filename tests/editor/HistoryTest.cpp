@@ -256,6 +256,7 @@ TEST_F(HistoryTest, PressesThatChangeNothingAndOtherActionsAddNoStep)
     form->ToolButton2->SetDown(true);
     Stroke({{1, 1}, {2, 2}}); // a selection
     form->ToolButton1->SetDown(true);
+    form->BtnChangeSize->click(); // "サイズ変更" to the size the stage has
     EXPECT_EQ(StageHistory().Count(), 0);
     EXPECT_FALSE(StageHistory().Changed());
 
