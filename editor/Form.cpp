@@ -284,8 +284,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (watched == target && target->window() == this) {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
             uint16_t key = VirtualKeyOf(*keyEvent);
+            const uint16_t pressed = key;
             const TShiftState shift = ShiftStateOf(keyEvent->modifiers());
             RunHandler([&] { FormKeyDown(key, shift); });
+            if (pressed != 0 && key == 0)
+                return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+enum class TStepKind;
+
 class TForm1 : public QWidget {
 public:
     TForm1();
@@ -90,8 +92,14 @@ public:
     void MapChipLine();
     void HitChipLine();
 
-    // Key preview: every key pressed in the window comes here first. Key is a virtual-key code.
+    // Key preview: every key pressed in the window comes here first. Key is a virtual-key code;
+    // a key the handler sets to 0 goes no further.
     void FormKeyDown(uint16_t& Key, TShiftState Shift);
+
+    // The stage's history: take back the last step, or do again the last one taken back, and
+    // show the result as the step's own operation does.
+    void UndoStep();
+    void RedoStep();
 
     // Visibility boxes and the edit layer.
     void CheckBackClick();
@@ -139,6 +147,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Closing over unsaved work asks first whether to save it.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -149,6 +159,8 @@ private:
     void ShowStageSize();
     // After a new stage size: the boxes and the label, the view, then the mini map.
     void ShowNewStage();
+    // After an undo or redo: what the step's own operation redraws.
+    void ShowStep(TStepKind kind);
     // Moves the view one screen when allowed, then redraws the view and the mini map; a move
     // that is not allowed does nothing at all.
     void StepView(int32_t& position, int step, bool allowed);

@@ -4,19 +4,36 @@
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
 #include "files/LayoutPicture.h"
+#include "files/SaveDrops.h"
 #include "platform/MemoryStream.h"
+#include "stage/History.h"
 #include "stage/Stage.h"
+
+#include <new>
 
 void TForm1::BtnDataSaveClick()
 {
     if (!DlgDataSave.Execute())
         return;
+    const uint16_t sheetChips = CurrentSheetChips().value_or(0);
+    // The cells the save empties, known before it does, so that it can be taken back.
+    std::optional<TCellChanges> emptied;
+    try {
+        emptied = CellsASaveEmpties(sheetChips);
+    } catch (const std::bad_alloc&) {
+        // No memory for the record: the save goes on, and the history forgets below.
+    }
     TMemoryStream stream;
-    if (!SaveStageData(stream, CurrentSheetChips().value_or(0))) {
+    if (!SaveStageData(stream, sheetChips)) {
         ShowMessage(WindowMessage::StageTooLargeForDataFile);
         return;
     }
+    if (emptied)
+        StageHistory().RecordCells(std::move(*emptied));
+    else
+        StageHistory().Forget();
     stream.SaveToFile(DlgDataSave.FileName);
+    StageHistory().MarkSaved();
 }
 
 void TForm1::BtnDataLoadClick() { LoadStageWith(ReadDataFile, StageFileMessage); }
@@ -35,10 +52,17 @@ bool TForm1::LoadStageFile(const QString& fileName, const TStageReader& read, QS
 {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
-    if (const TLoadResult result = read(stream); result != TLoadResult::Ok) {
+    TLoadResult result = TLoadResult::Ok;
+    // The stage the load replaces becomes its step, moved aside rather than copied.
+    StageHistory().RecordLoad([&] {
+        result = read(stream);
+        return result == TLoadResult::Ok;
+    });
+    if (result != TLoadResult::Ok) {
         ShowMessage(message(result));
         return false;
     }
+    StageHistory().MarkSaved();
     ShowNewStage();
     return true;
 }

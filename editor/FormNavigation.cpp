@@ -54,13 +54,23 @@ void TForm1::FormKeyDown(uint16_t& Key, TShiftState Shift)
         return;
     }
 
-    // Ctrl with a keypad arrow digit moves the view as its button does.
+    // Ctrl with a keypad arrow digit moves the view as its button does. Ctrl+Z takes back the
+    // last change of the stage, Ctrl+Y and Ctrl+Shift+Z do it again; these are taken from the
+    // focused control, so that an edit box does not undo its own text as well.
     if (Shift.Ctrl) {
         switch (Key) {
         case VK_NUMPAD4: BtnLeftClick(); break;
         case VK_NUMPAD6: BtnRightClick(); break;
         case VK_NUMPAD8: BtnUpClick(); break;
         case VK_NUMPAD2: BtnDownClick(); break;
+        case VK_Z:
+            Shift.Shift ? RedoStep() : UndoStep();
+            Key = 0;
+            break;
+        case VK_Y:
+            RedoStep();
+            Key = 0;
+            break;
         }
         return;
     }

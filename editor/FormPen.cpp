@@ -1,10 +1,13 @@
 // The pen on the stage view, and the pointer position under it.
 #include "editor/Form.h"
+#include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
 
 void TForm1::ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (Button == mbLeft)
+        StageHistory().EndStroke(); // every press starts a stroke of its own
     const std::optional<TCell> cell = CellUnderViewPixel(X, Y);
     if (!cell)
         return;
@@ -17,10 +20,8 @@ void TForm1::ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int
     const int layer = RadioEdit->ItemIndex();
     switch (Button) {
     case mbLeft:
-        if (Shift.Ctrl)
-            EraseCell(layer, *cell);
-        else
-            PaintCell(layer, *cell);
+        if (const auto change = Shift.Ctrl ? EraseCell(layer, *cell) : PaintCell(layer, *cell))
+            StageHistory().RecordStrokeCell(*change);
         MapDraw(); // also when the cell already held the value
         break;
     case mbRight:
@@ -33,7 +34,7 @@ void TForm1::ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int
         }
         break;
     case mbMiddle:
-        SwapChipLayers(*cell);
+        StageHistory().RecordCells(SwapChipLayers(*cell));
         MapDraw();
         break;
     }
@@ -48,6 +49,8 @@ void TForm1::ImgBackMouseMove(TShiftState Shift, int X, int Y)
     // Drag painting: only cells that change are redrawn.
     if (!ToolButton1->Down() || !Shift.Left || Shift.Ctrl)
         return;
-    if (PaintCell(RadioEdit->ItemIndex(), pointer))
+    if (const auto change = PaintCell(RadioEdit->ItemIndex(), pointer)) {
+        StageHistory().RecordStrokeCell(*change);
         MapDraw();
+    }
 }

@@ -2,6 +2,7 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "platform/Errors.h"
+#include "stage/History.h"
 #include "stage/Stage.h"
 #include "stage/StageEdit.h"
 
@@ -15,7 +16,11 @@ void TForm1::BtnChangeSizeClick()
         ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
-    ChangeStageSize(size->width, size->height);
+    TStageLayers replaced;
+    ChangeStageSize(size->width, size->height, &replaced);
+    // The same size keeps every cell: nothing to take back.
+    if (replaced.Width != StageWidth || replaced.Height != StageHeight)
+        StageHistory().RecordStage(std::move(replaced));
     // The edit boxes keep what the user typed, even when it was raised to two screens.
     LblStageSize->SetCaption(QStringLiteral("%1 x %2").arg(StageWidth).arg(StageHeight));
     MapDraw();
@@ -24,33 +29,41 @@ void TForm1::BtnChangeSizeClick()
 
 void TForm1::BtnAddUpClick()
 {
-    if (!InsertScreenRowAbove()) {
+    TStageLayers replaced;
+    if (!InsertScreenRowAbove(&replaced)) {
         ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
+    StageHistory().RecordStage(std::move(replaced));
     ShowNewStage();
 }
 
 void TForm1::BtnAddLeftClick()
 {
-    if (!InsertScreenColumnLeft()) {
+    TStageLayers replaced;
+    if (!InsertScreenColumnLeft(&replaced)) {
         ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
+    StageHistory().RecordStage(std::move(replaced));
     ShowNewStage();
 }
 
 // With less than one screen left to remove, a removal does nothing.
 void TForm1::BtnDelUpClick()
 {
-    if (!RemoveScreenRowTop())
+    TStageLayers replaced;
+    if (!RemoveScreenRowTop(&replaced))
         return;
+    StageHistory().RecordStage(std::move(replaced));
     ShowNewStage();
 }
 
 void TForm1::BtnDelLeftClick()
 {
-    if (!RemoveScreenColumnLeft())
+    TStageLayers replaced;
+    if (!RemoveScreenColumnLeft(&replaced))
         return;
+    StageHistory().RecordStage(std::move(replaced));
     ShowNewStage();
 }

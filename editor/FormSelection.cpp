@@ -2,6 +2,7 @@
 // stage/Clipboard; here are the mouse, the menu and the redraws.
 #include "editor/Form.h"
 #include "stage/Clipboard.h"
+#include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
 
@@ -27,6 +28,8 @@ void TForm1::SelectionMouseDown(TMouseButton Button, int column, int row)
 
 void TForm1::ImgBackMouseUp(TMouseButton Button, TShiftState, int X, int Y)
 {
+    if (Button == mbLeft)
+        StageHistory().EndStroke(); // the pen's stroke is one step
     const std::optional<TCell> cell = CellUnderViewPixel(X, Y);
     if (!cell || !ToolButton2->Down())
         return;
@@ -61,12 +64,14 @@ void TForm1::Copy1Click() { CopySelection(RadioEdit->ItemIndex()); }
 
 void TForm1::Cut1Click()
 {
-    CutSelection(RadioEdit->ItemIndex());
+    StageHistory().RecordCells(CutSelection(RadioEdit->ItemIndex()));
     MapDraw(); // also without a selection
 }
 
 void TForm1::Paste1Click()
 {
-    if (PasteClip())
+    if (std::optional<TCellChanges> changes = PasteClip()) {
+        StageHistory().RecordCells(std::move(*changes));
         MapDraw();
+    }
 }

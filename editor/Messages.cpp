@@ -22,6 +22,21 @@ void ShowBox(const QString& text, QMessageBox::Icon icon)
 
 void ShowMessage(const QString& text) { ShowBox(text, QMessageBox::NoIcon); }
 
+TAnswer AskYesNoCancel(const QString& text)
+{
+    if (QuestionHook)
+        return QuestionHook(text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ruzev4"), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    default: return TAnswer::Cancel;
+    }
+}
+
 void RunHandler(const std::function<void()>& handler)
 {
     if (!handler)

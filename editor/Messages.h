@@ -21,3 +21,14 @@ void RunHandler(const std::function<void()>& handler);
 
 // When set, messages go here instead of a modal box (tests read them).
 inline std::function<void(const QString&)> MessageHook;
+
+// The question asked before closing over unsaved work.
+inline const QString AskSaveChanges = QStringLiteral("ステージは変更されています。保存しますか？");
+
+enum class TAnswer { Yes, No, Cancel };
+
+// A modal box with a question and the buttons Yes, No and Cancel; closing the box is Cancel.
+TAnswer AskYesNoCancel(const QString& text);
+
+// When set, questions go here instead of a modal box (tests answer them).
+inline std::function<TAnswer(const QString&)> QuestionHook;

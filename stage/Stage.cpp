@@ -1,6 +1,7 @@
 #include "stage/Stage.h"
 
 #include "platform/AvailableMemory.h"
+#include "stage/History.h"
 
 #include <algorithm>
 #include <new>
@@ -22,6 +23,7 @@ void ResetModule()
     PastePosX = PastePosY = 0;
     MapChipBmp.reset();
     HitChipBmp.reset();
+    StageHistory().Clear();
 }
 
 void CheckMemoryForStage(int32_t width, int32_t height)
@@ -86,4 +88,5 @@ void InitStartupStage()
     CurMapChip = CurHitChip = 0;
     MousePosX = MousePosY = 0;
     ViewPosX = ViewPosY = 0;
+    StageHistory().Clear(); // the start-up stage counts as saved
 }

@@ -38,8 +38,9 @@ TLayer<Cell> Moved(
     return result;
 }
 
-// Gives the stage its new size in pixels and moves its cells by whole cells.
-void ReplaceLayers(int32_t width, int32_t height, int32_t shiftColumns, int32_t shiftRows)
+// Gives the stage its new size in pixels and moves its cells by whole cells. The old layers go
+// to `replaced` when asked for, else they are released.
+void ReplaceLayers(int32_t width, int32_t height, int32_t shiftColumns, int32_t shiftRows, TStageLayers* replaced)
 {
     CheckMemoryForStage(width, height);
     const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
@@ -49,6 +50,12 @@ void ReplaceLayers(int32_t width, int32_t height, int32_t shiftColumns, int32_t 
     MapBack.Swap(back);
     MapFore.Swap(fore);
     MapHit.Swap(hit);
+    if (replaced) {
+        *replaced = {StageWidth, StageHeight, {}, {}, {}};
+        replaced->Back.Swap(back);
+        replaced->Fore.Swap(fore);
+        replaced->Hit.Swap(hit);
+    }
     StageWidth = width;
     StageHeight = height;
 }
@@ -69,41 +76,41 @@ std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down)
     return size;
 }
 
-void ChangeStageSize(int32_t width, int32_t height)
+void ChangeStageSize(int32_t width, int32_t height, TStageLayers* replaced)
 {
-    ReplaceLayers(width, height, 0, 0);
+    ReplaceLayers(width, height, 0, 0, replaced);
     MousePosX = MousePosY = 0;
     ViewPosX = ViewPosY = 0;
 }
 
-bool InsertScreenRowAbove()
+bool InsertScreenRowAbove(TStageLayers* replaced)
 {
     if (StageHeight > MaxSide - ScreenHeight || !StageSizeInRange(StageWidth, StageHeight + ScreenHeight))
         return false;
-    ReplaceLayers(StageWidth, StageHeight + ScreenHeight, 0, ScreenRows);
+    ReplaceLayers(StageWidth, StageHeight + ScreenHeight, 0, ScreenRows, replaced);
     return true;
 }
 
-bool InsertScreenColumnLeft()
+bool InsertScreenColumnLeft(TStageLayers* replaced)
 {
     if (StageWidth > MaxSide - ScreenWidth || !StageSizeInRange(StageWidth + ScreenWidth, StageHeight))
         return false;
-    ReplaceLayers(StageWidth + ScreenWidth, StageHeight, ScreenColumns, 0);
+    ReplaceLayers(StageWidth + ScreenWidth, StageHeight, ScreenColumns, 0, replaced);
     return true;
 }
 
-bool RemoveScreenRowTop()
+bool RemoveScreenRowTop(TStageLayers* replaced)
 {
     if (StageHeight < ScreenHeight)
         return false;
-    ReplaceLayers(StageWidth, StageHeight - ScreenHeight, 0, -ScreenRows);
+    ReplaceLayers(StageWidth, StageHeight - ScreenHeight, 0, -ScreenRows, replaced);
     return true;
 }
 
-bool RemoveScreenColumnLeft()
+bool RemoveScreenColumnLeft(TStageLayers* replaced)
 {
     if (StageWidth < ScreenWidth)
         return false;
-    ReplaceLayers(StageWidth - ScreenWidth, StageHeight, -ScreenColumns, 0);
+    ReplaceLayers(StageWidth - ScreenWidth, StageHeight, -ScreenColumns, 0, replaced);
     return true;
 }

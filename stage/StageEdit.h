@@ -4,6 +4,8 @@
 // swapped in only once all of them exist, so running out of memory (std::bad_alloc) leaves the
 // size, the layers and the editor state exactly as they were. Layers that need more memory than
 // the system has available are refused the same way before anything is allocated.
+#include "stage/StageLayers.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -18,17 +20,20 @@ struct TStageSize {
 // have more pixels than the editor holds (StageSizeInRange).
 std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down);
 
+// Each operation that changes the stage can hand the stage it replaced (size and layers) to
+// `replaced`, moved out rather than copied, so that the change can be taken back.
+
 // Sets the stage to width x height pixels, keeping the cells at the top left and emptying the
 // new ones, and moves the view and the mouse position back to 0.
-void ChangeStageSize(int32_t width, int32_t height);
+void ChangeStageSize(int32_t width, int32_t height, TStageLayers* replaced = nullptr);
 
 // Insert one row (column) of empty screens above (left of) the stage, moving every cell down
 // (right) by a screen. False, changing nothing, when the stage cannot grow further in that
 // direction: a side beyond the 32-bit range, or more pixels than the editor holds.
-bool InsertScreenRowAbove();
-bool InsertScreenColumnLeft();
+bool InsertScreenRowAbove(TStageLayers* replaced = nullptr);
+bool InsertScreenColumnLeft(TStageLayers* replaced = nullptr);
 
 // Remove the top row (left column) of screens, moving the remaining cells up (left). False,
 // changing nothing, when less than one screen is left in that direction.
-bool RemoveScreenRowTop();
-bool RemoveScreenColumnLeft();
+bool RemoveScreenRowTop(TStageLayers* replaced = nullptr);
+bool RemoveScreenColumnLeft(TStageLayers* replaced = nullptr);

@@ -1,5 +1,6 @@
-// A pen stroke across the stage view: the press and every move onto a new cell store the cell
-// and rebuild and repaint the whole view. A move must cost well under a display frame (16 ms).
+// A pen stroke across the stage view: the press and every move onto a new cell store the cell,
+// record it in the stroke's step of the history, and rebuild and repaint the whole view. A move
+// must cost well under a display frame (16 ms).
 #include "FilledStage.h"
 #include "editor/Form.h"
 #include "stage/Stage.h"

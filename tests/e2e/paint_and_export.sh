@@ -20,7 +20,7 @@ click_at $((4 + 2 + 1 + 3 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # cell (3, 2)
 click_at 582 416                        # "見取り図出力": group at (537, 352), button at (8, 52)
 answer_file_dialog "$work/layout"
 for _ in $(seq 1 30); do [ -f "$work/layout.bmp" ] && break; sleep 0.1; done
-close_editor "$close_window"
+close_editor "$close_window" n          # the painted stage was not saved: "No"
 
 [ -f "$work/layout.bmp" ] || { echo "no layout.bmp was written"; exit 1; }
 kind=$(identify -format '%w %h %z %[type]' "$work/layout.bmp")

@@ -51,10 +51,28 @@ answer_file_dialog() {
   sleep 0.5
 }
 
-# close_editor CLOSE_WINDOW_TOOL: closes the window as its close button does and waits for the
-# program to end. Sets EDITOR_STATUS to its exit status.
+# answer_question KEY: waits for the editor's message box (caption "ruzev4"), focuses it and
+# presses KEY on it ("n" for No, "Escape" for Cancel).
+answer_question() {
+  local box=""
+  for _ in $(seq 1 100); do
+    box=$(xdotool search --onlyvisible --name '^ruzev4$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || { echo "no message box opened"; return 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key "$1"
+  sleep 0.5
+}
+
+# close_editor CLOSE_WINDOW_TOOL [KEY]: closes the window as its close button does and waits for
+# the program to end; with KEY, answers the question about unsaved work with it first. Sets
+# EDITOR_STATUS to its exit status.
 close_editor() {
   "$1" "$WID"
+  [ -z "${2:-}" ] || answer_question "$2"
   local status=0
   for _ in $(seq 1 50); do
     kill -0 "$EDITOR_PID" 2>/dev/null || break

@@ -1,0 +1,112 @@
+// The stage's history: undo and redo of a whole-stage step on a large stage against copying its
+// three layers once (goal: at most twice the copy), and the bytes a long pen stroke's step holds
+// (goal: at most 16 bytes a changed cell plus a constant).
+#include "stage/History.h"
+#include "stage/PenEdit.h"
+#include "stage/Stage.h"
+#include "stage/StageEdit.h"
+#include "stage/StageLayers.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 64 x 64 screens: 1024 x 896 cells in each of the three layers.
+void LargeStage()
+{
+    ResetModule();
+    InitStartupStage();
+    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = uint16_t(c * 31 + r);
+            MapFore[c][r] = uint16_t(c + r * 17);
+            MapHit[c][r] = uint8_t((c + r) % 15);
+        }
+}
+
+// Baseline: one copy of the three layers, made and released.
+void BM_CopyThreeLayers(benchmark::State& state)
+{
+    LargeStage();
+    for (auto _ : state) {
+        TStageLayers copy = TStageLayers::OfStage();
+        benchmark::DoNotOptimize(copy.Back[0]);
+    }
+}
+BENCHMARK(BM_CopyThreeLayers)->Unit(benchmark::kMicrosecond);
+
+// Undo and redo of "左に一列追加" on the same stage.
+void BM_UndoRedoInsertScreenColumn(benchmark::State& state)
+{
+    LargeStage();
+    TStageLayers replaced;
+    InsertScreenColumnLeft(&replaced);
+    StageHistory().RecordStage(std::move(replaced));
+    for (auto _ : state) {
+        StageHistory().Undo();
+        StageHistory().Redo();
+        benchmark::DoNotOptimize(MapBack[0]);
+    }
+    if (StageWidth != 65 * ScreenWidth || StageHistory().Count() != 1)
+        state.SkipWithError("the step did not come back");
+    ResetModule();
+}
+BENCHMARK(BM_UndoRedoInsertScreenColumn)->Unit(benchmark::kMicrosecond);
+
+// The step of a stroke of a press and 200 moves, each onto a cell of its own.
+void BM_StrokeOf200Moves(benchmark::State& state)
+{
+    constexpr int Cells = 201;
+    size_t bytes = 0, constant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetModule();
+        InitStartupStage();
+        // A one-cell stroke gives the step's constant.
+        CurMapChip = 1;
+        StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {31, 27}));
+        StageHistory().EndStroke();
+        constant = StageHistory().Bytes() - sizeof(TCellChange);
+        StageHistory().Clear();
+        state.ResumeTiming();
+        for (int i = 0; i < Cells; ++i)
+            StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {i % 32, i / 32}));
+        StageHistory().EndStroke();
+        bytes = StageHistory().Bytes();
+    }
+    state.counters["step_bytes"] = double(bytes);
+    state.counters["constant_bytes"] = double(constant);
+    state.counters["bytes_per_cell"] = double(bytes - constant) / Cells;
+    ResetModule();
+}
+BENCHMARK(BM_StrokeOf200Moves)->Unit(benchmark::kMicrosecond);
+
+// A one-cell step pushed onto a history that is full of such steps: now and then the oldest go
+// and Qt's stack is rebuilt with the rest, at a cost that grows with the number of steps held.
+void BM_PushAtTheLimit(benchmark::State& state)
+{
+    ResetModule();
+    InitStartupStage();
+    CurMapChip = 0;
+    const auto paint = [] {
+        CurMapChip = (CurMapChip + 1) % 2048;
+        StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {0, 0}));
+        StageHistory().EndStroke();
+    };
+    paint();
+    StageHistory().SetByteLimit(StageHistory().Bytes() * size_t(state.range(0)));
+    for (int i = 1; i < state.range(0); ++i)
+        paint();
+    for (auto _ : state)
+        paint();
+    if (StageHistory().Count() > state.range(0))
+        state.SkipWithError("the history holds more than the limit");
+    StageHistory().SetByteLimit(TStageHistory::DefaultByteLimit);
+    ResetModule();
+}
+BENCHMARK(BM_PushAtTheLimit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

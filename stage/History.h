@@ -1,0 +1,108 @@
+#pragma once
+// The history of the stage's changes, for undo and redo, on Qt's undo stack.
+//
+// One step for each user action that changed the layers or the size: a pen stroke (the press
+// and every cell its drag changed until the button is released), a swap, a cut, a paste, a size
+// change, an insertion or removal of screens, a load, a save that emptied cells. Every operation
+// changes the stage first and is recorded afterwards, so a step is pushed already done.
+//
+// A step holds only what it changed: the cells (position, value before and after, 16 bytes
+// each), or, for a step that replaced the whole stage, the other stage, exchanged with the
+// stage being edited on every undo and redo rather than copied.
+//
+// The history keeps at most ByteLimit() bytes of steps; a step that goes beyond drops the oldest
+// until the history is a sixteenth below the limit. Qt's stack can only limit the number of its
+// commands, and only while it is empty, so dropping the oldest steps rebuilds it: the steps'
+// records move into new commands, the position and the saved point are carried over. The
+// sixteenth makes that rebuild rare rather than a cost of every push once the history is full. A step too large on its
+// own, or running out of memory while recording, empties the history; the stage stays as the operation left it and
+// counts as changed.
+#include "stage/LayerCell.h"
+#include "stage/StageLayers.h"
+
+#include <QUndoStack>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+// What an undo or a redo changed, for the redraw: nothing, some cells, or the whole stage with
+// its size.
+enum class TStepKind { None, Cells, Stage };
+
+class TStageHistory {
+public:
+    static constexpr size_t DefaultByteLimit = size_t(256) << 20;
+
+    TStageHistory();
+    ~TStageHistory();
+    TStageHistory(const TStageHistory&) = delete;
+    TStageHistory& operator=(const TStageHistory&) = delete;
+
+    // A finished step of changed cells (a swap, a cut, a paste, a save); nothing when empty.
+    // Closes an open stroke first.
+    void RecordCells(TCellChanges changes);
+    // One cell that the pen changed: joins the open stroke, or opens one.
+    void RecordStrokeCell(const TCellChange& change);
+    // The pen's button is up: the open stroke becomes a finished step.
+    void EndStroke();
+    // A step that replaced the whole stage; `before` is the stage it replaced.
+    void RecordStage(TStageLayers before);
+    // Runs a load that replaces the whole stage without reading it. The stage is taken aside
+    // (not copied) while it runs and becomes the step's record when the load answers true; on
+    // false or an exception it is put back as it was.
+    bool RecordLoad(const std::function<bool()>& load);
+
+    // Takes back the last step, or does again the last step taken back. A whole-stage step that
+    // leaves the view position beyond the stage moves the view and the mouse position home, as a
+    // size change does.
+    TStepKind Undo();
+    TStepKind Redo();
+    bool CanUndo() const { return stack_.canUndo(); }
+    bool CanRedo() const { return stack_.canRedo(); }
+    // Steps held, and how many of them are done.
+    int Count() const { return stack_.count(); }
+    int Index() const { return stack_.index(); }
+
+    // Unsaved work: the stage differs from the one last saved or loaded (start-up counts as
+    // saved). Going back to that point by undo or redo makes it unchanged again.
+    bool Changed() const { return !stack_.isClean(); }
+    void MarkSaved();
+
+    // Start-up: no steps, unchanged.
+    void Clear();
+    // The history can no longer take the stage back: no steps, changed.
+    void Forget();
+
+    // The bytes the steps hold, and the most the history keeps.
+    size_t Bytes() const { return bytes_; }
+    size_t ByteLimit() const { return byteLimit_; }
+    void SetByteLimit(size_t bytes);
+    // The bytes counted afresh from every step (Bytes() keeps a running count).
+    size_t CountBytes() const;
+
+private:
+    class TStep;
+    class TCellStep;
+    class TStageStep;
+    class TCommand;
+    TStep& StepAt(int index) const;
+    void Push(std::unique_ptr<TStep> step);
+    TStepKind Move(bool undo);
+    void KeepWithinLimit();
+    void Rebuild(int drop, size_t remaining);
+
+    QUndoStack stack_;
+    size_t bytes_ = 0;
+    size_t byteLimit_ = DefaultByteLimit;
+    // While set, the commands leave the stage alone: Qt's stack calls redo on every push, and
+    // the rebuild moves its position through the steps.
+    bool replaying_ = false;
+    // The stroke whose button is still down: the last step, done, still growing.
+    TCellStep* openStroke_ = nullptr;
+    // The stroke whose button is still down lost its step (memory ran out, or it outgrew the
+    // limit): its further cells are not recorded.
+    bool strokeLost_ = false;
+};
+
+// The one history, beside the stage.
+TStageHistory& StageHistory();

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Undo and redo in the real window, seen in the saved file: paint a cell, Ctrl+Z, "データ出力"
+# finds it empty; Ctrl+Y, "データ出力" finds it painted. Then paint again and close: the question
+# about unsaved work appears, Cancel keeps the window, No closes it.
+set -euo pipefail
+exe=$(realpath "$1")
+close_window=$2
+. "$(dirname "$0")/xsession.sh"
+in_x_server "$0" "$@"
+make_work_dir
+work=$WORK
+
+# The background chip of cell (3, 2) in a saved 512 x 448 stage: 12 header bytes, then the
+# background block row by row, 32 cells of 2 bytes a row.
+cell_3_2() { od -An -tx1 -j $((12 + 2 * (2 * 32 + 3))) -N 2 "$1" | tr -d ' \n'; }
+save_as() {
+  click_at 582 384                      # "データ出力": group at (537, 352), button at (8, 20)
+  answer_file_dialog "$work/$1"
+  for _ in $(seq 1 30); do [ -f "$work/$1.dat" ] && break; sleep 0.1; done
+  [ -f "$work/$1.dat" ] || { echo "no $1.dat was written"; exit 1; }
+}
+keys() {
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  xdotool key "$1"
+  sleep 0.3
+}
+
+start_editor "$exe" "$work"
+click_at $((4 + 2 + 1 + 3 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # chip 0 into cell (3, 2)
+keys ctrl+z
+save_as undone
+[ "$(cell_3_2 "$work/undone.dat")" = ffff ] || { echo "after Ctrl+Z cell (3, 2) holds $(cell_3_2 "$work/undone.dat")"; exit 1; }
+keys ctrl+y
+save_as redone
+[ "$(cell_3_2 "$work/redone.dat")" = 0000 ] || { echo "after Ctrl+Y cell (3, 2) holds $(cell_3_2 "$work/redone.dat")"; exit 1; }
+
+click_at $((4 + 2 + 1 + 4 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # cell (4, 2): unsaved work
+"$close_window" "$WID"
+answer_question Escape                  # Cancel
+sleep 0.5
+kill -0 "$EDITOR_PID" 2>/dev/null || { echo "Cancel did not keep the editor running"; exit 1; }
+xdotool search --onlyvisible --name '^ruzev４$' >/dev/null || { echo "Cancel did not keep the window"; exit 1; }
+
+close_editor "$close_window" n          # No: closes without saving
+[ "$EDITOR_STATUS" -eq 0 ] || { echo "the editor ended with status $EDITOR_STATUS"; exit 1; }
+[ "$(cd "$work" && ls -- *.dat | tr '\n' ' ')" = "redone.dat undone.dat " ] || { echo "No saved: $(ls "$work")"; exit 1; }
+echo "Ctrl+Z emptied cell (3, 2), Ctrl+Y painted it again; closing asked, Cancel kept the window"
