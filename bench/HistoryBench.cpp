@@ -31,7 +31,7 @@ void BM_CopyThreeLayers(benchmark::State& state)
     LargeStage();
     for (auto _ : state) {
         TStageLayers copy = TStageLayers::OfStage();
-        benchmark::DoNotOptimize(copy.Back[0]);
+        benchmark::DoNotOptimize(copy.back[0]);
     }
 }
 BENCHMARK(BM_CopyThreeLayers)->Unit(benchmark::kMicrosecond);

@@ -13,7 +13,7 @@ void TForm1::ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int
         return;
 
     if (!ToolButton1->Down()) {
-        SelectionMouseDown(Button, cell->Column, cell->Row);
+        SelectionMouseDown(Button, cell->column, cell->row);
         return;
     }
 
@@ -44,7 +44,7 @@ void TForm1::ImgBackMouseMove(TShiftState Shift, int X, int Y)
 {
     const TCell pointer = MovePointerTo(X, Y);
     LblMousePos->SetCaption(QStringLiteral("(%1, %2) ").arg(MousePosX).arg(MousePosY));
-    LblMousePosP->SetCaption(QStringLiteral("(%1個目, %2個目) ").arg(pointer.Column).arg(pointer.Row));
+    LblMousePosP->SetCaption(QStringLiteral("(%1個目, %2個目) ").arg(pointer.column).arg(pointer.row));
 
     // Drag painting: only cells that change are redrawn.
     if (!ToolButton1->Down() || !Shift.Left || Shift.Ctrl)

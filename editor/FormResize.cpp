@@ -19,7 +19,7 @@ void TForm1::BtnChangeSizeClick()
     TStageLayers replaced;
     ChangeStageSize(size->width, size->height, &replaced);
     // The same size keeps every cell: nothing to take back.
-    if (replaced.Width != StageWidth || replaced.Height != StageHeight)
+    if (replaced.width != StageWidth || replaced.height != StageHeight)
         StageHistory().RecordStage(std::move(replaced));
     // The edit boxes keep what the user typed, even when it was raised to two screens.
     LblStageSize->SetCaption(QStringLiteral("%1 x %2").arg(StageWidth).arg(StageHeight));

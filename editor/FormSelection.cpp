@@ -36,7 +36,7 @@ void TForm1::ImgBackMouseUp(TMouseButton Button, TShiftState, int X, int Y)
 
     if (Button == mbLeft) {
         // The anchor and the release cell are both inside, whichever way the pointer went.
-        const TPoint at{cell->Column, cell->Row};
+        const TPoint at{cell->column, cell->row};
         SelRect = {std::min(SelStart.X, at.X), std::min(SelStart.Y, at.Y), std::max(SelStart.X, at.X) + 1,
             std::max(SelStart.Y, at.Y) + 1};
         SelStart = {SelRect.Left, SelRect.Top};
@@ -48,8 +48,8 @@ void TForm1::ImgBackMouseUp(TMouseButton Button, TShiftState, int X, int Y)
         PopupSelect->Item(1)->setEnabled(selected);
         PopupSelect->Item(2)->setEnabled(!selected);
         if (!selected) {
-            PastePosX = cell->Column;
-            PastePosY = cell->Row;
+            PastePosX = cell->column;
+            PastePosY = cell->row;
         }
         // The image's offset inside the scroll box is not added: the menu opens a little above
         // and left of the pointer.

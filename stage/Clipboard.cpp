@@ -17,7 +17,7 @@ template <typename Layer> TRect SelectionOn(const Layer& layer)
 void Apply(const TCellChanges& changes)
 {
     for (const TCellChange& change : changes)
-        WriteLayerCell(change.Layer, change.Cell, change.After);
+        WriteLayerCell(change.layer, change.cell, change.after);
 }
 
 } // namespace

@@ -23,12 +23,12 @@ public:
     void Undo() override
     {
         for (auto change = Changes.rbegin(); change != Changes.rend(); ++change)
-            WriteLayerCell(change->Layer, change->Cell, change->Before);
+            WriteLayerCell(change->layer, change->cell, change->before);
     }
     void Redo() override
     {
         for (const TCellChange& change : Changes)
-            WriteLayerCell(change.Layer, change.Cell, change.After);
+            WriteLayerCell(change.layer, change.cell, change.after);
     }
     size_t Bytes() const override { return sizeof(*this) + Changes.capacity() * sizeof(TCellChange); }
     TStepKind Kind() const override { return TStepKind::Cells; }

@@ -13,8 +13,8 @@ std::optional<uint16_t> ReadLayerCell(int layer, TCell cell)
 {
     std::optional<uint16_t> value;
     WithEditLayer(layer, [&](const auto& cells, auto) {
-        if (cells.Contains(cell.Column, cell.Row))
-            value = cells[cell.Column][cell.Row];
+        if (cells.Contains(cell.column, cell.row))
+            value = cells[cell.column][cell.row];
     });
     return value;
 }
@@ -24,9 +24,9 @@ std::optional<TCellChange> WriteLayerCell(int layer, TCell cell, uint16_t value)
     std::optional<TCellChange> change;
     WithEditLayer(layer, [&](auto& cells, auto empty) {
         using Cell = decltype(empty);
-        if (!cells.Contains(cell.Column, cell.Row))
+        if (!cells.Contains(cell.column, cell.row))
             return;
-        Cell& stored = cells[cell.Column][cell.Row];
+        Cell& stored = cells[cell.column][cell.row];
         const Cell next = Cell(value);
         if (stored == next)
             return;

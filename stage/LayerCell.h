@@ -9,18 +9,18 @@
 #include <vector>
 
 struct TCell {
-    int32_t Column = 0;
-    int32_t Row = 0;
+    int32_t column = 0;
+    int32_t row = 0;
     friend bool operator==(const TCell&, const TCell&) = default;
 };
 
 // One cell of one layer that an edit changed, with its value before and after. Hit values are
 // zero-extended to 16 bits.
 struct TCellChange {
-    int Layer = LayerBack;
-    TCell Cell;
-    uint16_t Before = 0;
-    uint16_t After = 0;
+    int layer = LayerBack;
+    TCell cell;
+    uint16_t before = 0;
+    uint16_t after = 0;
     friend bool operator==(const TCellChange&, const TCellChange&) = default;
 };
 

@@ -51,6 +51,6 @@ TCellChanges SwapChipLayers(TCell cell)
     // The record first: when memory for it runs out, no cell has changed.
     TCellChanges changes{{LayerBack, cell, *back, *fore}, {LayerFore, cell, *fore, *back}};
     for (const TCellChange& change : changes)
-        WriteLayerCell(change.Layer, change.Cell, change.After);
+        WriteLayerCell(change.layer, change.cell, change.after);
     return changes;
 }

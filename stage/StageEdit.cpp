@@ -52,9 +52,9 @@ void ReplaceLayers(int32_t width, int32_t height, int32_t shiftColumns, int32_t 
     MapHit.Swap(hit);
     if (replaced) {
         *replaced = {StageWidth, StageHeight, {}, {}, {}};
-        replaced->Back.Swap(back);
-        replaced->Fore.Swap(fore);
-        replaced->Hit.Swap(hit);
+        replaced->back.Swap(back);
+        replaced->fore.Swap(fore);
+        replaced->hit.Swap(hit);
     }
     StageWidth = width;
     StageHeight = height;

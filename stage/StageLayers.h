@@ -7,27 +7,27 @@
 #include <utility>
 
 struct TStageLayers {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    TChipLayer Back;
-    TChipLayer Fore;
-    THitLayer Hit;
+    int32_t width = 0;
+    int32_t height = 0;
+    TChipLayer back;
+    TChipLayer fore;
+    THitLayer hit;
 
     // Exchanges this with the stage being edited (size and layers); nothing is copied.
     void SwapWithStage() noexcept
     {
-        std::swap(Width, StageWidth);
-        std::swap(Height, StageHeight);
-        Back.Swap(MapBack);
-        Fore.Swap(MapFore);
-        Hit.Swap(MapHit);
+        std::swap(width, StageWidth);
+        std::swap(height, StageHeight);
+        back.Swap(MapBack);
+        fore.Swap(MapFore);
+        hit.Swap(MapHit);
     }
 
     // The bytes the cells take.
     size_t CellBytes() const
     {
         const auto cells = [](const auto& layer) { return size_t(layer.Columns()) * size_t(layer.Rows()); };
-        return cells(Back) * sizeof(uint16_t) + cells(Fore) * sizeof(uint16_t) + cells(Hit) * sizeof(uint8_t);
+        return cells(back) * sizeof(uint16_t) + cells(fore) * sizeof(uint16_t) + cells(hit) * sizeof(uint8_t);
     }
 
     // A copy of the stage being edited.

@@ -23,7 +23,7 @@ struct Clipboard {
 TCellChanges Sorted(TCellChanges changes)
 {
     std::sort(changes.begin(), changes.end(), [](const TCellChange& a, const TCellChange& b) {
-        return std::tie(a.Layer, a.Cell.Column, a.Cell.Row) < std::tie(b.Layer, b.Cell.Column, b.Cell.Row);
+        return std::tie(a.layer, a.cell.column, a.cell.row) < std::tie(b.layer, b.cell.column, b.cell.row);
     });
     return changes;
 }
@@ -129,7 +129,7 @@ TEST(Clipboard, PasteLeavesOutWhatLiesOffTheStageOnEverySide)
         ASSERT_TRUE(changes) << c.x << ", " << c.y;
         TChipLayer expected(32, 28, ChipNone);
         for (const auto& [cell, value] : c.written)
-            expected[cell.Column][cell.Row] = value;
+            expected[cell.column][cell.row] = value;
         EXPECT_EQ(MapFore, expected) << c.x << ", " << c.y;
         EXPECT_EQ(changes->size(), c.written.size()) << c.x << ", " << c.y;
         EXPECT_EQ(MapBack, TChipLayer(32, 28, ChipNone));

@@ -97,8 +97,9 @@ TEST(FileRead, FilesLongerThanAnyOfTheirFormatGetTheSizeMessageUnread)
         MarkedStage();
         const TStageSnapshot before;
         // Zeros: without the length check first, the data file would get the identifier error.
-        if (c.length > StageFileMaxLength)
+        if (c.length > StageFileMaxLength) {
             EXPECT_EQ(LoadStageData(stream, CurrentSheetChips()), TLoadResult::SizeError);
+        }
         EXPECT_EQ(ImportV3Data(stream), TLoadResult::SizeError);
         EXPECT_EQ(TStageSnapshot(), before);
     }

@@ -189,9 +189,9 @@ TEST_F(History, TheCellsASaveEmptiesAreExactlyWhatTheSaveChanges)
     // Every change names a cell that holds its after value now; putting back the befores gives
     // the stage as it was, so no other cell changed.
     for (const TCellChange& change : changes)
-        EXPECT_EQ(ReadLayerCell(change.Layer, change.Cell), change.After);
+        EXPECT_EQ(ReadLayerCell(change.layer, change.cell), change.after);
     for (const TCellChange& change : changes)
-        WriteLayerCell(change.Layer, change.Cell, change.Before);
+        WriteLayerCell(change.layer, change.cell, change.before);
     EXPECT_EQ(TStageLayers::OfStage(), before);
     EXPECT_TRUE(CellsASaveEmpties(0xFFFF).size() < changes.size());
 }

@@ -43,18 +43,18 @@ TEST(LayerCell, TheIndexChoosesTheLayerAndNothingOutsideIsReadOrWritten)
     for (const Case& c : cases) {
         FreshStage();
         Layers expected;
-        EXPECT_EQ(WriteLayerCell(c.layer, c.cell, c.value), c.change) << c.layer << " " << c.cell.Column;
-        EXPECT_EQ(ReadLayerCell(c.layer, c.cell), c.read) << c.layer << " " << c.cell.Column;
+        EXPECT_EQ(WriteLayerCell(c.layer, c.cell, c.value), c.change) << c.layer << " " << c.cell.column;
+        EXPECT_EQ(ReadLayerCell(c.layer, c.cell), c.read) << c.layer << " " << c.cell.column;
         EXPECT_EQ(WriteLayerCell(c.layer, c.cell, c.value), std::nullopt); // the same value again
         if (c.change) {
             const TCell at = c.cell;
             switch (c.layer) {
-            case LayerBack: expected.back[at.Column][at.Row] = c.change->After; break;
-            case LayerFore: expected.fore[at.Column][at.Row] = c.change->After; break;
-            case LayerHit: expected.hit[at.Column][at.Row] = uint8_t(c.change->After); break;
+            case LayerBack: expected.back[at.column][at.row] = c.change->after; break;
+            case LayerFore: expected.fore[at.column][at.row] = c.change->after; break;
+            case LayerHit: expected.hit[at.column][at.row] = uint8_t(c.change->after); break;
             }
         }
-        EXPECT_TRUE(Layers() == expected) << c.layer << " " << c.cell.Column << ", " << c.cell.Row;
+        EXPECT_TRUE(Layers() == expected) << c.layer << " " << c.cell.column << ", " << c.cell.row;
     }
     EXPECT_EQ(EmptyValue(LayerBack), ChipNone);
     EXPECT_EQ(EmptyValue(LayerFore), ChipNone);

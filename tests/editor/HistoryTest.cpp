@@ -98,10 +98,10 @@ protected:
     static QString SizeOf(const TStageLayers& stage)
     {
         return QStringLiteral("%1 x %2 %3 %4")
-            .arg(stage.Width)
-            .arg(stage.Height)
-            .arg(stage.Width / ScreenWidth)
-            .arg(stage.Height / ScreenHeight);
+            .arg(stage.width)
+            .arg(stage.height)
+            .arg(stage.width / ScreenWidth)
+            .arg(stage.height / ScreenHeight);
     }
 
     // Each case starts from a stage of 512 x 448 whose every cell differs, shown, with an empty

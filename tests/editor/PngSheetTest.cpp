@@ -158,13 +158,17 @@ TEST_F(PngSheetTest, IndexedPngGetsTheSheetSizeChecksOfBmp)
             SaveBoth(Picture(c.w, c.h, depth), depth, "sheet.png", "sheet.bmp");
             for (const char* name : {"sheet.bmp", "sheet.png"}) {
                 Restart();
+                const TBitmap* inUse = MapChipBmp.get();
                 LoadSheet(name);
                 if (c.message.isEmpty()) {
                     EXPECT_TRUE(messages.empty());
                     EXPECT_EQ(MapChipBmp->Height(), c.h);
                 } else {
+                    // A refused sheet leaves the sheet in use as it was.
                     EXPECT_EQ(messages, std::vector<QString>{c.message}) << name;
-                    EXPECT_TRUE(MapChipBmp->Empty());
+                    EXPECT_EQ(MapChipBmp.get(), inUse);
+                    EXPECT_EQ(MapChipBmp->Width(), 256);
+                    EXPECT_EQ(MapChipBmp->Height(), 448);
                 }
             }
         }

@@ -429,7 +429,7 @@ TEST_F(ToolTest, AFailedExportLeavesTheMapAndItsHitChipsAsTheyWere)
         << "no temporary file is left";
 }
 
-TEST_F(ToolTest, ExportTmxWritesIntoAPipeAndInfoReadsFromOne)
+TEST_F(ToolTest, ExportTmxWritesIntoAPipeAndInfoRefusesToReadOne)
 {
     const QByteArray fifo = QFile::encodeName(Path("pipe"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
@@ -447,10 +447,10 @@ TEST_F(ToolTest, ExportTmxWritesIntoAPipeAndInfoReadsFromOne)
     ASSERT_EQ(Tool({"export-tmx", stage, sheet, Path("map.tmx")}).exitCode, 0);
     EXPECT_TRUE(piped.left(count) == ReadWholeFile(Path("map.tmx")));
 
-    const TRun info =
-        RunProgram("sh", {"-c", R"(cat "$1" > "$2" & exec "$0" info "$2")", RUZEV4_TOOL, stage, Path("pipe")});
-    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
-    EXPECT_TRUE(info.out.contains("48 x 28 cells")) << info.out.toStdString();
+    // A stage is read only from a regular file: a pipe with no writer must not hold the tool.
+    const TRun info = Tool({"info", Path("pipe")});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_TRUE(info.err.contains("は開けません")) << info.err.toStdString();
 }
 
 TEST_F(ToolTest, PictureNamesXmlCannotCarryAreRefused)
