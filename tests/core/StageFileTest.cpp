@@ -84,7 +84,7 @@ TEST(StageFile, CellsGoRowByRowIntoTheirBlocks)
     FreshStage();
     MapChipBmp = std::make_unique<TBitmap>(256, 448);
     ASSERT_EQ(Load(bytes), TLoadResult::Ok);
-    EXPECT_EQ(TStageSnapshot(), saved);
+    EXPECT_TRUE(TStageSnapshot().SameStageAndViewAs(saved));
 }
 
 TEST(StageFile, ChipsOffTheSheetAreDroppedBothWays)
@@ -246,7 +246,7 @@ TEST(StageFile, SaveThenLoadRestoresTheStageAsSaved)
     FreshStage();
     MapChipBmp = MakeTestSheet(448);
     ASSERT_EQ(Load(bytes), TLoadResult::Ok);
-    EXPECT_EQ(TStageSnapshot(), saved);
+    EXPECT_TRUE(TStageSnapshot().SameStageAndViewAs(saved));
 }
 
 TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)

@@ -42,5 +42,14 @@ struct TStageSnapshot {
         return result;
     }
 
+    // The same stage (size and layers) and the same view and mouse positions: what a load that
+    // follows a fresh start with another sheet object can be compared on.
+    bool SameStageAndViewAs(const TStageSnapshot& other) const
+    {
+        return stageWidth == other.stageWidth && stageHeight == other.stageHeight && back == other.back &&
+            fore == other.fore && hit == other.hit && viewX == other.viewX && viewY == other.viewY &&
+            mouseX == other.mouseX && mouseY == other.mouseY;
+    }
+
     friend bool operator==(const TStageSnapshot&, const TStageSnapshot&) = default;
 };
