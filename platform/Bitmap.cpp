@@ -170,6 +170,16 @@ void TBitmap::AssignPaletteFilled(const TBitmap& other, int width, int height, u
     palette_ = other.palette_;
 }
 
+void TBitmap::AssignPaletteSized(const TBitmap& other, int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    pixels_.resize(size_t(width) * size_t(height));
+    width_ = width;
+    height_ = height;
+    palette_ = other.palette_;
+}
+
 void TBitmap::Fill(uint8_t index) { std::fill(pixels_.begin(), pixels_.end(), index); }
 
 void TBitmap::SetPalette(QList<QRgb> palette)

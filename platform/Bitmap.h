@@ -32,6 +32,9 @@ public:
     // copying a picture and then resizing and filling it comes to, without copying pixels
     // that are overwritten at once.
     void AssignPaletteFilled(const TBitmap& other, int width, int height, uint8_t index);
+    // The palette of another picture at a new size, for a caller that sets every pixel itself:
+    // a picture that already has the size keeps its pixels instead of being filled first.
+    void AssignPaletteSized(const TBitmap& other, int width, int height);
 
     // Row access; row must lie in 0 .. Height() - 1.
     uint8_t* ScanLine(int row) { return pixels_.data() + size_t(row) * size_t(width_); }
