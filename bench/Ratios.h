@@ -23,12 +23,13 @@ public:
             if (run.error_occurred || run.iterations <= 0)
                 continue;
             const std::string& name = run.run_name.function_name;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const TTimes times{
+                run.real_accumulated_time / double(run.iterations), run.cpu_accumulated_time / double(run.iterations)};
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = seconds;
+                times_[name] = times;
                 medians_[name] = true;
             } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
-                times_[name] = seconds;
+                times_[name] = times;
             }
         }
     }
@@ -40,12 +41,15 @@ public:
         std::printf("\nprocessor: %s\n", ProcessorModel().c_str());
         for (const TRatioGoal& goal : goals) {
             const auto measured = times_.find(goal.measured), baseline = times_.find(goal.baseline);
-            if (measured == times_.end() || baseline == times_.end() || baseline->second <= 0)
+            if (measured == times_.end() || baseline == times_.end() || baseline->second.real <= 0)
                 continue;
-            const double ratio = measured->second / baseline->second;
+            // The goal is on wall time; processor time alone is shown beside it, since on a busy
+            // machine waiting for the processor inflates the wall time of short benchmarks.
+            const double ratio = measured->second.real / baseline->second.real;
+            const double cpuRatio = baseline->second.cpu > 0 ? measured->second.cpu / baseline->second.cpu : 0;
             missed += ratio > goal.atMost;
-            std::printf("%-60s %6.2fx  (goal <= %gx) %s\n", goal.what.c_str(), ratio, goal.atMost,
-                ratio <= goal.atMost ? "met" : "MISSED");
+            std::printf("%-55s %6.2fx  (goal <= %gx) %-6s  processor time alone: %.2fx\n", goal.what.c_str(), ratio,
+                goal.atMost, ratio <= goal.atMost ? "met" : "MISSED", cpuRatio);
         }
         return missed == 0 ? 0 : 1;
     }
@@ -60,7 +64,10 @@ private:
         return "unknown";
     }
 
-    std::map<std::string, double> times_; // real time per benchmark
+    struct TTimes {
+        double real, cpu; // seconds per iteration
+    };
+    std::map<std::string, TTimes> times_;
     std::map<std::string, bool> medians_;
 };
 
