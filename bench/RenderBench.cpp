@@ -1,6 +1,7 @@
 // One full render of the view against copying the same picture: the redraw that every pen
 // stroke pays.
 #include "FilledStage.h"
+#include "Ratios.h"
 #include "render/StageView.h"
 #include "stage/Stage.h"
 
@@ -48,4 +49,8 @@ BENCHMARK(BM_CopyViewThreeTimes);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv,
+        {{"view render / copying the 512 x 448 picture three times", "BM_RenderView", "BM_CopyViewThreeTimes", 10}});
+}

@@ -29,8 +29,9 @@ tool_seconds=$seconds tool_kilobytes=$kilobytes
 measure env QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing "$work/stage.tmx" "$work/tiled.png"
 tiled_seconds=$seconds tiled_kilobytes=$kilobytes
 
+echo "processor: $(lscpu | sed -n 's/^Model name: *//p')"
 awk -v ts="$tool_seconds" -v tk="$tool_kilobytes" -v rs="$tiled_seconds" -v rk="$tiled_kilobytes" 'BEGIN {
   printf "ruzev4-tool render          %8.2f s  %9d KiB peak\n", ts, tk
   printf "tmxrasterizer --no-smoothing %7.2f s  %9d KiB peak\n", rs, rk
-  printf "ruzev4-tool is %.1fx faster and needs %.2f of the memory (goal: >= 5x, <= 0.20)\n", rs / ts, tk / rk
+  printf "ruzev4-tool is %.1fx faster and needs %.3f of the memory (goal: >= 20x, <= 0.05)\n", rs / ts, tk / rk
 }'

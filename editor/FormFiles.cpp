@@ -71,7 +71,5 @@ void TForm1::BtnSaveMapClick()
 {
     if (!DlgSaveMap.Execute())
         return;
-    TBitmap picture;
-    RenderLayoutPicture(picture);
-    picture.SaveToFile(DlgSaveMap.FileName);
+    ExportLayoutPicture(DlgSaveMap.FileName);
 }

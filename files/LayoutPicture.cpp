@@ -4,10 +4,166 @@
 #include "render/DrawChip.h"
 #include "stage/Stage.h"
 
-void RenderLayoutPicture(TBitmap& picture)
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+const TBitmap& CurrentSheet()
 {
     static const TBitmap noSheet;
-    const TBitmap& sheet = MapChipBmp ? *MapChipBmp : noSheet;
+    return MapChipBmp ? *MapChipBmp : noSheet;
+}
+
+// Where one chip's pixels lie in the sheet: the part of its 16 x 16 square inside the sheet,
+// as a block copy clips it. width 0 (or rows 0) for chips that draw nothing.
+struct TChipSource {
+    const uint8_t* topLeft = nullptr;
+    int width = 0;
+    int rows = 0;
+};
+
+TChipSource SourceOf(uint16_t chip, const TBitmap& sheet)
+{
+    if (chip == ChipNone)
+        return {};
+    const TPoint origin = ChipOrigin(chip);
+    const int width = std::clamp(sheet.Width() - origin.X, 0, CellSize);
+    const int rows = std::clamp(sheet.Height() - origin.Y, 0, CellSize);
+    if (width == 0 || rows == 0)
+        return {};
+    return {sheet.ScanLine(origin.Y) + origin.X, width, rows};
+}
+
+inline void CopySixteen(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, CellSize); }
+
+inline void MergeSixteen(uint8_t* to, const uint8_t* from)
+{
+#ifdef __SSE2__
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    const __m128i keep = _mm_cmpeq_epi8(source, _mm_set1_epi8(char(TransparentIndex)));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_and_si128(keep, dest), _mm_andnot_si128(keep, source)));
+#else
+    for (int i = 0; i < CellSize; ++i)
+        if (from[i] != TransparentIndex)
+            to[i] = from[i];
+#endif
+}
+
+// The picture's rows, drawn on request. The chips of one row of cells are looked up once and
+// serve its 16 rows of pixels.
+class TLayoutRows {
+public:
+    explicit TLayoutRows(const TBitmap& sheet)
+        : sheet_(sheet),
+          width_(std::max(StageWidth, 0)),
+          cellsWide_(std::clamp<int64_t>(MapBack.Columns(), 0, (int64_t(width_) + CellSize - 1) / CellSize)),
+          cellsHigh_(MapBack.Rows()),
+          back_(size_t(cellsWide_)),
+          fore_(size_t(cellsWide_))
+    {
+    }
+
+    // Bytes from .. to - 1 of the file row of picture row y.
+    void operator()(int y, uint64_t from, uint64_t to, uint8_t* out)
+    {
+        const uint64_t cellPixels =
+            y / CellSize < cellsHigh_ ? std::min<uint64_t>(uint64_t(cellsWide_) * CellSize, width_) : 0;
+        uint64_t x = from;
+        if (x < cellPixels) {
+            LookUpCellRow(y / CellSize);
+            const int k = y % CellSize;
+            const uint64_t end = std::min(to, cellPixels);
+            while (x < end) {
+                const size_t cell = size_t(x / CellSize);
+                const uint64_t offset = x % CellSize, count = std::min<uint64_t>(CellSize - offset, end - x);
+                if (count == CellSize) {
+                    DrawCellRow(cell, k, out);
+                } else {
+                    uint8_t whole[CellSize];
+                    DrawCellRow(cell, k, whole);
+                    std::memcpy(out, whole + offset, size_t(count));
+                }
+                out += count;
+                x += count;
+            }
+        }
+        if (x < to && x < uint64_t(width_)) { // pixels right of the last whole cell, or below the last
+            const uint64_t end = std::min<uint64_t>(to, width_);
+            std::memset(out, BackdropIndex, size_t(end - x));
+            out += end - x;
+            x = end;
+        }
+        if (x < to) // the row's padding
+            std::memset(out, 0, size_t(to - x));
+    }
+
+private:
+    void LookUpCellRow(int32_t row)
+    {
+        if (row == cellRow_)
+            return;
+        for (int32_t c = 0; c < cellsWide_; ++c) {
+            back_[size_t(c)] = SourceOf(MapBack[c][row], sheet_);
+            fore_[size_t(c)] = SourceOf(MapFore[c][row], sheet_);
+        }
+        cellRow_ = row;
+    }
+
+    // Pixel row k of one cell: backdrop, the background chip opaque, the foreground chip
+    // without its pixels of index 255.
+    void DrawCellRow(size_t cell, int k, uint8_t* out) const
+    {
+        const TChipSource& back = back_[cell];
+        const TChipSource& fore = fore_[cell];
+        const size_t sheetWidth = size_t(sheet_.Width());
+        if (back.width == CellSize && k < back.rows) {
+            CopySixteen(out, back.topLeft + size_t(k) * sheetWidth);
+        } else {
+            std::memset(out, BackdropIndex, CellSize);
+            if (k < back.rows)
+                std::memcpy(out, back.topLeft + size_t(k) * sheetWidth, size_t(back.width));
+        }
+        if (k >= fore.rows)
+            return;
+        const uint8_t* from = fore.topLeft + size_t(k) * sheetWidth;
+        if (fore.width == CellSize) {
+            MergeSixteen(out, from);
+            return;
+        }
+        for (int i = 0; i < fore.width; ++i)
+            if (from[i] != TransparentIndex)
+                out[i] = from[i];
+    }
+
+    const TBitmap& sheet_;
+    const int32_t width_;
+    const int32_t cellsWide_;
+    const int32_t cellsHigh_;
+    std::vector<TChipSource> back_, fore_;
+    int32_t cellRow_ = -1;
+};
+
+} // namespace
+
+void ExportLayoutPicture(const QString& fileName, size_t blockBytes)
+{
+    const TBitmap& sheet = CurrentSheet();
+    TLayoutRows rows(sheet);
+    SaveBmpFile(
+        fileName, StageWidth, StageHeight, sheet.Palette(),
+        [&rows](int y, uint64_t from, uint64_t to, uint8_t* out) { rows(y, from, to, out); }, blockBytes);
+}
+
+void RenderLayoutPicture(TBitmap& picture)
+{
+    const TBitmap& sheet = CurrentSheet();
     TBitmap result;
     result.AssignPaletteFilled(sheet, StageWidth, StageHeight, BackdropIndex);
     // Cells do not overlap, so a cell's foreground drawn right after its background gives the

@@ -1,13 +1,14 @@
 #include "platform/Bitmap.h"
 
 #include "platform/Errors.h"
+#include "platform/FileWriter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -59,8 +60,6 @@ void PutLe32(char*& p, uint32_t v)
 
 constexpr int kBmpHeaderSize = 14 + 40 + 4 * kPaletteSize;
 
-size_t BmpRowSize(int width) { return (size_t(width) + 3) & ~size_t(3); }
-
 // File header, info header and colour table of an 8-bit bottom-up BMP.
 QByteArray BmpHeader(int width, int height, const QList<QRgb>& palette)
 {
@@ -95,6 +94,45 @@ QByteArray BmpHeader(int width, int height, const QList<QRgb>& palette)
 
 } // namespace
 
+uint64_t BmpRowSize(int width) { return (uint64_t(std::max(width, 0)) + 3) & ~uint64_t(3); }
+
+void SaveBmpFile(
+    const QString& fileName, int width, int height, const QList<QRgb>& palette, const TBmpRows& rows, size_t blockBytes)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const uint64_t rowSize = BmpRowSize(width);
+    const uint64_t fileSize = kBmpHeaderSize + rowSize * uint64_t(height);
+    if (fileSize > UINT32_MAX)
+        throw EPlatformError(QStringLiteral(
+            "画像（%1 x %2 ピクセル）が BMP ファイルに書ける大きさ（4 GiB）を超えるため、ファイル %3 を作成できません")
+                                 .arg(width)
+                                 .arg(height)
+                                 .arg(fileName));
+
+    // The header rides in the first block, so a small picture is one write.
+    const size_t capacity = size_t(std::min<uint64_t>(fileSize, std::max<size_t>(blockBytes, kBmpHeaderSize)));
+    const std::unique_ptr<uint8_t[]> block(new uint8_t[capacity]);
+    const QByteArray header = BmpHeader(width, height, palette);
+    std::memcpy(block.get(), header.constData(), size_t(header.size()));
+    size_t filled = size_t(header.size());
+
+    TFileWriter file(fileName);
+    for (int y = height - 1; y >= 0; --y)
+        for (uint64_t from = 0; from < rowSize;) {
+            if (filled == capacity) {
+                file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
+                filled = 0;
+            }
+            const uint64_t to = std::min<uint64_t>(rowSize, from + (capacity - filled));
+            rows(y, from, to, block.get() + filled);
+            filled += size_t(to - from);
+            from = to;
+        }
+    file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
+    file.Commit();
+}
+
 const QList<QRgb>& TBitmap::DefaultPalette()
 {
     static const QList<QRgb> palette = MakeDefaultPalette();
@@ -127,6 +165,16 @@ void TBitmap::AssignPaletteFilled(const TBitmap& other, int width, int height, u
     width = std::max(width, 0);
     height = std::max(height, 0);
     pixels_.assign(size_t(width) * size_t(height), index);
+    width_ = width;
+    height_ = height;
+    palette_ = other.palette_;
+}
+
+void TBitmap::AssignPaletteSized(const TBitmap& other, int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    pixels_.resize(size_t(width) * size_t(height));
     width_ = width;
     height_ = height;
     palette_ = other.palette_;
@@ -202,7 +250,7 @@ bool TBitmap::WriteBmp(QIODevice& out) const
     // picture.
     const QByteArray header = BmpHeader(width_, height_, palette_);
     bool ok = out.write(header) == header.size();
-    const size_t rowSize = BmpRowSize(width_);
+    const size_t rowSize = size_t(BmpRowSize(width_));
     std::vector<char> padded(rowSize == size_t(width_) ? 0 : rowSize, 0);
     for (int r = height_ - 1; ok && r >= 0; --r) {
         const char* row = reinterpret_cast<const char*>(ScanLine(r));
@@ -226,12 +274,13 @@ QByteArray TBitmap::ToBmp() const
 
 void TBitmap::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    // Unbuffered: the rows are large, and a buffer would only copy them once more.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileCreateError(fileName);
-    if (!WriteBmp(file) || !file.commit())
-        throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName, file.errorString()));
+    SaveBmpFile(fileName, width_, height_, palette_, [this](int y, uint64_t from, uint64_t to, uint8_t* out) {
+        const uint64_t pixels = std::min<uint64_t>(to, uint64_t(width_));
+        if (from < pixels)
+            std::memcpy(out, ScanLine(y) + from, size_t(pixels - from));
+        if (to > pixels)
+            std::memset(out + (std::max(from, pixels) - from), 0, size_t(to - std::max(from, pixels)));
+    });
 }
 
 QImage TBitmap::ToImage() const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TBitmap {
@@ -31,6 +32,9 @@ public:
     // copying a picture and then resizing and filling it comes to, without copying pixels
     // that are overwritten at once.
     void AssignPaletteFilled(const TBitmap& other, int width, int height, uint8_t index);
+    // The palette of another picture at a new size, for a caller that sets every pixel itself:
+    // a picture that already has the size keeps its pixels instead of being filled first.
+    void AssignPaletteSized(const TBitmap& other, int width, int height);
 
     // Row access; row must lie in 0 .. Height() - 1.
     uint8_t* ScanLine(int row) { return pixels_.data() + size_t(row) * size_t(width_); }
@@ -50,8 +54,7 @@ public:
     void LoadFromFile(const QString& fileName);
     // The picture from a decoded image, under the same rules (fileName only names it in errors).
     void LoadFromImage(const QImage& image, const QString& fileName);
-    // Writes an 8-bit BMP with the colour table, all or nothing: a failed save leaves any file
-    // that was there intact. Throws EPlatformError.
+    // Writes an 8-bit BMP with the colour table (SaveBmpFile below). Throws EPlatformError.
     void SaveToFile(const QString& fileName) const;
     // The BMP file that SaveToFile writes.
     QByteArray ToBmp() const;
@@ -67,3 +70,20 @@ private:
     std::vector<uint8_t> pixels_;
     QList<QRgb> palette_;
 };
+
+// Bytes of one row of an 8-bit BMP: the width rounded up to a multiple of 4.
+uint64_t BmpRowSize(int width);
+
+// Writes bytes from .. to - 1 of the BMP row of picture row y into out: the pixels' indices, then
+// zeros up to the row's size.
+using TBmpRows = std::function<void(int y, uint64_t from, uint64_t to, uint8_t* out)>;
+
+constexpr size_t BmpBlockBytes = size_t(4) << 20;
+
+// Writes an 8-bit bottom-up BMP of width x height pixels with the palette, its rows asked of rows
+// from the bottom row up, in the order the file stores them. The file goes out in blocks of
+// blockBytes (the last one shorter), so memory stays the same whatever the picture's size. A
+// picture whose file would be larger than a BMP header can state (4 GiB - 1 bytes) is refused
+// before anything is written. All or nothing as TFileWriter writes. Throws EPlatformError.
+void SaveBmpFile(const QString& fileName, int width, int height, const QList<QRgb>& palette, const TBmpRows& rows,
+    size_t blockBytes = BmpBlockBytes);

@@ -2,9 +2,9 @@
 
 #include "platform/Errors.h"
 #include "platform/FileRead.h"
+#include "platform/FileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -63,11 +63,7 @@ uint32_t TMemoryStream::ReadLe(int count)
 
 void TMemoryStream::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileCreateError(fileName);
-    if (file.write(data_) != data_.size() || !file.commit())
-        throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName, file.errorString()));
+    SaveWholeFile(fileName, data_.constData(), data_.size());
 }
 
 void TMemoryStream::LoadFromFile(const QString& fileName, qint64 maxSize)

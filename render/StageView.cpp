@@ -5,26 +5,95 @@
 #include "stage/Stage.h"
 
 #include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// The view is drawn row of pixels by row of pixels, each 16-pixel piece of a cell composed once
+// from its layers (backdrop or background chip, foreground chip or hatch, hit chip) and stored
+// once, then the grid on top. Drawing layer after layer chip by chip, as the layer order reads,
+// gives the same picture but walks the whole picture three times and pays a clipped copy call
+// for each of up to 2688 chips on every redraw.
 
 namespace {
 
 constexpr int ViewColumns = ViewWidth / CellSize;
 constexpr int ViewRows = ViewHeight / CellSize;
 
-// Calls draw(j, i, column, row) for every view cell that lies on the stage, rows outermost.
-template <typename Draw> void ForEachStageCell(Draw draw)
+// The rows of one chip inside its picture: the part of its 16 x 16 square that lies inside, as a
+// clipped copy takes it. rows 0 when it draws nothing.
+struct TChipRows {
+    const uint8_t* topLeft = nullptr;
+    size_t stride = 0;
+    int width = 0;
+    int rows = 0;
+
+    const uint8_t* Row(int k) const { return topLeft + size_t(k) * stride; }
+    // Every row a whole 16 bytes, or nothing at all.
+    bool WholeOrNone() const { return rows == 0 || (rows == CellSize && width == CellSize); }
+};
+
+TChipRows ChipRowsOf(int32_t n, const TBitmap* picture)
 {
-    const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
-    for (int i = 0; i < ViewRows; ++i) {
-        const int64_t row = firstRow + i;
-        if (row < 0 || row >= MapBack.Rows())
-            continue;
-        for (int j = 0; j < ViewColumns; ++j) {
-            const int64_t column = firstColumn + j;
-            if (column >= 0 && column < MapBack.Columns())
-                draw(j, i, int32_t(column), int32_t(row));
+    if (!picture)
+        return {};
+    const TPoint origin = ChipOrigin(n);
+    const int width = std::clamp(picture->Width() - origin.X, 0, CellSize);
+    const int rows = std::clamp(picture->Height() - origin.Y, 0, CellSize);
+    if (width == 0 || rows == 0)
+        return {};
+    return {picture->ScanLine(origin.Y) + origin.X, size_t(picture->Width()), width, rows};
+}
+
+struct TCell {
+    TChipRows back, fore, hit;
+    bool hatch = false;
+    bool wholeChips = true; // no chip of the cell is cut by its picture's edge
+};
+
+// One 16-pixel row of a cell. The chip rows are whole 16-byte loads when the chips lie wholly
+// in their pictures; chips cut by a picture's edge take the byte-by-byte way.
+void ComposeCellRow(const TCell& cell, int k, bool evenRow, uint8_t* out)
+{
+#ifdef __SSE2__
+    const __m128i transparent = _mm_set1_epi8(char(TransparentIndex));
+    if (cell.wholeChips) {
+        __m128i v = cell.back.rows > k ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.back.Row(k)))
+                                       : _mm_set1_epi8(char(BackdropIndex));
+        auto merge = [&](const TChipRows& chip) {
+            const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chip.Row(k)));
+            const __m128i keep = _mm_cmpeq_epi8(source, transparent);
+            v = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, source));
+        };
+        if (cell.fore.rows > k) {
+            merge(cell.fore);
+        } else if (cell.hatch) {
+            // Pixels whose x + y is even; a cell starts at an even x.
+            const __m128i mask = evenRow ? _mm_set1_epi16(0x00FF) : _mm_set1_epi16(short(0xFF00));
+            v = _mm_or_si128(_mm_andnot_si128(mask, v), _mm_and_si128(mask, _mm_set1_epi8(char(HatchIndex))));
         }
+        if (cell.hit.rows > k)
+            merge(cell.hit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        return;
     }
+#endif
+    std::memset(out, BackdropIndex, CellSize);
+    if (cell.back.rows > k)
+        std::memcpy(out, cell.back.Row(k), size_t(cell.back.width));
+    auto merge = [&](const TChipRows& chip) {
+        if (chip.rows > k)
+            for (int b = 0; b < chip.width; ++b)
+                if (chip.Row(k)[b] != TransparentIndex)
+                    out[b] = chip.Row(k)[b];
+    };
+    if (cell.fore.rows > k)
+        merge(cell.fore);
+    else if (cell.hatch)
+        for (int b = evenRow ? 0 : 1; b < CellSize; b += 2)
+            out[b] = HatchIndex;
+    merge(cell.hit);
 }
 
 int32_t ClampToView(int64_t v) { return int32_t(std::clamp<int64_t>(v, -1, ViewWidth + 1)); }
@@ -33,47 +102,54 @@ int32_t ClampToView(int64_t v) { return int32_t(std::clamp<int64_t>(v, -1, ViewW
 
 bool RenderStageView(TBitmap& view, const TViewOptions& options)
 {
-    TBitmap* sheet = MapChipBmp.get();
+    const TBitmap* sheet = MapChipBmp.get();
     if (!sheet)
         return false;
-    view.AssignPaletteFilled(*sheet, ViewWidth, ViewHeight, BackdropIndex);
+    view.AssignPaletteSized(*sheet, ViewWidth, ViewHeight); // every pixel is set below
 
-    if (options.showBack)
-        ForEachStageCell([&](int j, int i, int32_t column, int32_t row) {
-            const uint16_t c = MapBack[column][row];
-            if (c != ChipNone)
-                BitBlt(&view, j * CellSize, i * CellSize, CellSize, CellSize, sheet, ChipOrigin(c).X, ChipOrigin(c).Y);
-        });
-    if (options.showFore) {
-        const bool hatch = options.hatchFore && options.editLayer == LayerFore;
-        ForEachStageCell([&](int j, int i, int32_t column, int32_t row) {
-            const uint16_t c = MapFore[column][row];
-            if (c != ChipNone)
-                DrawChipTrans(
-                    &view, j * CellSize, i * CellSize, CellSize, CellSize, sheet, ChipOrigin(c).X, ChipOrigin(c).Y);
-            else if (hatch)
-                DrawHatch(&view, j * CellSize, i * CellSize, CellSize, CellSize);
-        });
-    }
-    if (options.showHit)
-        ForEachStageCell([&](int j, int i, int32_t column, int32_t row) {
-            const uint8_t v = MapHit[column][row];
-            if (v != HitNone)
-                DrawChipTrans(&view, j * CellSize, i * CellSize, CellSize, CellSize, HitChipBmp.get(), ChipOrigin(v).X,
-                    ChipOrigin(v).Y);
-        });
-
-    TCanvas canvas(view);
-    if (options.showGrid) {
-        canvas.PenColor = clGray;
-        for (int i = 0; i < ViewRows; ++i)
-            for (int j = 0; j < ViewColumns; ++j) {
-                const TPoint corner{j * CellSize, i * CellSize};
-                canvas.Polyline(corner, {corner.X + CellSize, corner.Y});
-                canvas.Polyline(corner, {corner.X, corner.Y + CellSize});
+    const bool hatch = options.showFore && options.hatchFore && options.editLayer == LayerFore;
+    const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
+    const uint8_t grid = options.showGrid ? view.NearestIndex(clGray) : 0;
+    TCell cells[ViewColumns];
+    for (int i = 0; i < ViewRows; ++i) {
+        const int64_t row = firstRow + i;
+        const bool rowOnStage = row >= 0 && row < MapBack.Rows();
+        for (int j = 0; j < ViewColumns; ++j) {
+            const int64_t column = firstColumn + j;
+            TCell& cell = cells[j];
+            cell = {};
+            if (!rowOnStage || column < 0 || column >= MapBack.Columns())
+                continue; // off the stage: backdrop only
+            const int32_t c = int32_t(column), r = int32_t(row);
+            if (options.showBack && MapBack[c][r] != ChipNone)
+                cell.back = ChipRowsOf(MapBack[c][r], sheet);
+            if (options.showFore) {
+                if (MapFore[c][r] != ChipNone)
+                    cell.fore = ChipRowsOf(MapFore[c][r], sheet);
+                else
+                    cell.hatch = hatch;
             }
+            if (options.showHit && MapHit[c][r] != HitNone)
+                cell.hit = ChipRowsOf(MapHit[c][r], HitChipBmp.get());
+            cell.wholeChips = cell.back.WholeOrNone() && cell.fore.WholeOrNone() && cell.hit.WholeOrNone();
+        }
+        for (int k = 0; k < CellSize; ++k) {
+            const int y = i * CellSize + k;
+            uint8_t* out = view.ScanLine(y);
+            if (options.showGrid && k == 0) { // a grid line along the whole row
+                std::memset(out, grid, ViewWidth);
+                continue;
+            }
+            for (int j = 0; j < ViewColumns; ++j)
+                ComposeCellRow(cells[j], k, y % 2 == 0, out + j * CellSize);
+            if (options.showGrid)
+                for (int j = 0; j < ViewColumns; ++j)
+                    out[j * CellSize] = grid;
+        }
     }
+
     if (options.selectionTool && SelectionValid(SelRect)) {
+        TCanvas canvas(view);
         const int64_t dx = int64_t(ViewPosX) * ScreenWidth, dy = int64_t(ViewPosY) * ScreenHeight;
         canvas.BrushColor = clWhite;
         canvas.FrameRect({ClampToView(int64_t(SelRect.Left) * CellSize - dx),

@@ -106,9 +106,7 @@ void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& ou
 void RunRender(const QString& stageFile, const QString& sheetFile, const QString& outFile)
 {
     LoadStageWithSheet(stageFile, sheetFile);
-    TBitmap picture;
-    RenderLayoutPicture(picture);
-    picture.SaveToFile(outFile);
+    ExportLayoutPicture(outFile);
 }
 
 void RunConvertV3(const QString& oldFile, const QString& newFile, const QString& sheetFile)

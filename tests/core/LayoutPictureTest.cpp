@@ -1,10 +1,15 @@
 #include "Fixtures.h"
 #include "files/LayoutPicture.h"
+#include "platform/Errors.h"
 #include "render/DrawChip.h"
+#include "support/Files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,4 +174,100 @@ TEST(LayoutPicture, ImageMagickReadsTheBmpAsEightBitPaletteWithTheSheetsColours)
             << x << "," << y;
     }
     EXPECT_EQ(pixels, 42 * 32);
+}
+
+namespace {
+
+// Chips of every kind: on the sheet, off it, and empty cells, different in every cell.
+void FillMixed()
+{
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = (c + r) % 7 == 0 ? ChipNone : uint16_t((c * 37 + r * 11) % 190);
+            MapFore[c][r] = (c * 3 + r) % 4 == 0 ? ChipNone : uint16_t((c * 13 + r * 5) % 210);
+            MapHit[c][r] = uint8_t((c + r) % 16);
+        }
+}
+
+} // namespace
+
+// The export draws the file block by block; its bytes are those of the whole picture saved.
+TEST(LayoutPicture, ExportWritesTheBytesOfTheWholePicture)
+{
+    struct Size {
+        int32_t width, height;
+    };
+    const Size sizes[] = {
+        {512, 448}, // the start-up stage
+        {37, 53}, // neither a multiple of 4 (row padding) nor of 16, in both directions
+        {50, 160}, {16, 1000}, // tall and narrow
+        {1000, 33}, {3, 5}, // no whole cell
+        {0, 448}, // 0 wide: a header and nothing else
+        {512, 0}, // 0 tall
+    };
+    struct Sheet {
+        const char* what;
+        std::function<std::unique_ptr<TBitmap>()> make;
+    };
+    const Sheet sheets[] = {
+        {"sheet of 160 chips", [] { return MakeTestSheet(160); }},
+        {"sheet 100 wide, chips cut at its edges",
+            [] {
+                auto sheet = MakeTestSheet(40);
+                sheet->SetWidth(100);
+                return sheet;
+            }},
+        {"empty sheet", [] { return std::make_unique<TBitmap>(); }},
+        {"blank start-up sheet", [] { return std::make_unique<TBitmap>(256, 448); }},
+        {"no sheet", [] { return std::unique_ptr<TBitmap>(); }},
+    };
+    // Blocks of the default size, smaller than the header, and sizes that split rows anywhere.
+    const size_t blocks[] = {BmpBlockBytes, 100, 1100, 4099};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("layout.bmp");
+    for (const Size& size : sizes)
+        for (const Sheet& sheet : sheets) {
+            FreshStage();
+            ResizeStage(size.width, size.height);
+            FillMixed();
+            MapChipBmp = sheet.make();
+            const QByteArray expected = Render().ToBmp();
+            ASSERT_EQ(expected.size(), 1078 + ((size.width + 3) / 4 * 4) * size.height);
+            for (const size_t block : blocks) {
+                SCOPED_TRACE(testing::Message()
+                    << size.width << " x " << size.height << ", " << sheet.what << ", blocks of " << block);
+                ExportLayoutPicture(path, block);
+                ASSERT_EQ(ReadWholeFile(path), expected);
+            }
+        }
+}
+
+TEST(LayoutPicture, TooLargeForABmpFileIsRefusedAndNothingWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("layout.bmp"), absent = dir.filePath("absent.bmp");
+    WriteWholeFile(path, "old picture");
+    struct Size {
+        int32_t width, height;
+    };
+    // 4 bytes a row and 2^31 - 1 rows; 65536 x 65536 pixels: 16 GiB.
+    for (const Size& size : {Size{1, INT32_MAX}, Size{65536, 65536}}) {
+        FreshStage();
+        MapChipBmp = MakeTestSheet(64);
+        ResizeStage(size.width, size.height == INT32_MAX ? 0 : 16); // the layers stay small
+        StageWidth = size.width;
+        StageHeight = size.height;
+        for (const QString& target : {path, absent})
+            try {
+                ExportLayoutPicture(target);
+                ADD_FAILURE() << "a picture of " << size.width << " x " << size.height << " was written";
+            } catch (const EPlatformError& e) {
+                EXPECT_TRUE(e.Message().contains(target)) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains("BMP")) << e.Message().toStdString();
+            }
+        EXPECT_EQ(ReadWholeFile(path), "old picture");
+        EXPECT_FALSE(QFileInfo::exists(absent));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"layout.bmp"});
+    }
 }

@@ -1,6 +1,8 @@
 // Saves that fail part way must leave the file that was there exactly as it was, and no stray
 // temporary file beside it: a folder that cannot be written, a name that is a folder, a disk that
 // fills up, a file size limit and no file descriptors left.
+#include "Fixtures.h"
+#include "files/LayoutPicture.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/MemoryStream.h"
@@ -26,8 +28,9 @@ struct TWriter {
     std::function<void(const QString&)> save;
 };
 
-// The two writers of the editor, the data file's buffer and the layout picture, each writing a
-// file of about the given size.
+// The writers of the editor, the data file's buffer, a picture and the layout picture drawn into
+// the file block by block (blocks of 4 KiB, so that a failure can come after blocks were written),
+// each writing a file of about the given size.
 std::vector<TWriter> Writers(int bytes)
 {
     return {
@@ -42,6 +45,13 @@ std::vector<TWriter> Writers(int bytes)
                 TBitmap picture(256, bytes / 256);
                 picture.Fill(7);
                 picture.SaveToFile(path);
+            }},
+        {"layout picture block by block",
+            [bytes](const QString& path) {
+                FreshStage();
+                MapChipBmp = MakeTestSheet(64);
+                ResizeStage(256, bytes / 256);
+                ExportLayoutPicture(path, 4096);
             }},
     };
 }
@@ -151,12 +161,14 @@ TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
     }
 }
 
+// A read-only file in a read-only folder: neither a temporary file beside it nor writing into it.
 TEST_F(SaveFailure, ReadOnlyFolder)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser writes into read-only folders";
     const QByteArray old = Old(4492);
     WriteWholeFile(Path(), old);
+    ASSERT_TRUE(QFile::setPermissions(Path(), QFile::ReadOwner));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     for (const TWriter& writer : Writers(4096))
         ExpectFailedSaveKeepsTheOldFile(writer, Path(), old);

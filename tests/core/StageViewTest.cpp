@@ -1,7 +1,9 @@
 #include "Fixtures.h"
 #include "render/DrawChip.h"
+#include "platform/Canvas.h"
 #include "render/StageView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,4 +213,125 @@ TEST_F(StageViewTest, SelectionFrameLiesOverTheGrid)
              Case{32, 24, gray}, // the grid inside the frame stays
              Case{47, 31, white}, Case{48, 16, gray}})
         EXPECT_EQ(At(c.x, c.y), c.index) << c.x << "," << c.y;
+}
+
+namespace {
+
+// The view as the layer order reads: backdrop, then each layer chip by chip with the clipped
+// block copies, the hatch, the grid as lines and the frame. The view drawn row by row must
+// equal it pixel for pixel.
+TBitmap LayerByLayer(const TViewOptions& options)
+{
+    TBitmap view;
+    view.AssignPaletteFilled(*MapChipBmp, 512, 448, BackdropIndex);
+    auto forEachCell = [](auto draw) {
+        for (int i = 0; i < 28; ++i)
+            for (int j = 0; j < 32; ++j) {
+                const int64_t column = int64_t(ViewPosX) * 16 + j, row = int64_t(ViewPosY) * 14 + i;
+                if (column >= 0 && column < MapBack.Columns() && row >= 0 && row < MapBack.Rows())
+                    draw(j * 16, i * 16, int32_t(column), int32_t(row));
+            }
+    };
+    if (options.showBack)
+        forEachCell([&](int x, int y, int32_t c, int32_t r) {
+            if (MapBack[c][r] != ChipNone)
+                BitBlt(&view, x, y, 16, 16, MapChipBmp.get(), ChipOrigin(MapBack[c][r]).X, ChipOrigin(MapBack[c][r]).Y);
+        });
+    if (options.showFore)
+        forEachCell([&](int x, int y, int32_t c, int32_t r) {
+            if (MapFore[c][r] != ChipNone)
+                DrawChipTrans(
+                    &view, x, y, 16, 16, MapChipBmp.get(), ChipOrigin(MapFore[c][r]).X, ChipOrigin(MapFore[c][r]).Y);
+            else if (options.hatchFore && options.editLayer == LayerFore)
+                DrawHatch(&view, x, y, 16, 16);
+        });
+    if (options.showHit)
+        forEachCell([&](int x, int y, int32_t c, int32_t r) {
+            if (MapHit[c][r] != HitNone)
+                DrawChipTrans(
+                    &view, x, y, 16, 16, HitChipBmp.get(), ChipOrigin(MapHit[c][r]).X, ChipOrigin(MapHit[c][r]).Y);
+        });
+    TCanvas canvas(view);
+    if (options.showGrid) {
+        canvas.PenColor = clGray;
+        for (int y = 0; y < 448; y += 16)
+            for (int x = 0; x < 512; x += 16) {
+                canvas.Polyline({x, y}, {x + 16, y});
+                canvas.Polyline({x, y}, {x, y + 16});
+            }
+    }
+    if (options.selectionTool && SelectionValid(SelRect)) {
+        canvas.BrushColor = clWhite;
+        canvas.FrameRect({SelRect.Left * 16 - ViewPosX * 256, SelRect.Top * 16 - ViewPosY * 224,
+            SelRect.Right * 16 - ViewPosX * 256, SelRect.Bottom * 16 - ViewPosY * 224});
+    }
+    return view;
+}
+
+} // namespace
+
+TEST_F(StageViewTest, RowByRowEqualsLayerByLayer)
+{
+    // Chips on the sheet, off it, cut by its edges, and empty cells, in every layer.
+    ResizeStage(3 * 256, 2 * 224);
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = (c + r) % 5 == 0 ? ChipNone : uint16_t((c * 7 + r * 3) % 90);
+            MapFore[c][r] = (c * 3 + r) % 4 == 0 ? ChipNone : uint16_t((c * 11 + r) % 100);
+            MapHit[c][r] = uint8_t((c + 2 * r) % 18);
+        }
+    SelRect = {5, 3, 40, 20};
+    struct Sheet {
+        const char* what;
+        std::function<std::unique_ptr<TBitmap>()> make;
+    };
+    const Sheet sheets[] = {
+        {"sheet of 64 rows", [] { return MakeTestSheet(64); }},
+        {"sheet 100 x 40: chips cut on the right and at the bottom",
+            [] {
+                auto sheet = MakeTestSheet(40);
+                sheet->SetWidth(100);
+                return sheet;
+            }},
+        {"empty sheet", [] { return std::make_unique<TBitmap>(); }},
+        {"blank start-up sheet", [] { return std::make_unique<TBitmap>(256, 448); }},
+    };
+    const TBitmap fixtureHits = *HitChipBmp;
+    struct Hits {
+        const char* what;
+        std::function<std::unique_ptr<TBitmap>()> make;
+    };
+    const Hits hitPictures[] = {
+        {"hit chips", [&] { return std::make_unique<TBitmap>(fixtureHits); }},
+        {"hit chips 8 high and 40 wide",
+            [&] {
+                auto hits = std::make_unique<TBitmap>(fixtureHits);
+                hits->SetSize(40, 8);
+                return hits;
+            }},
+        {"no hit chips", [] { return std::unique_ptr<TBitmap>(); }},
+    };
+    const TPoint positions[] = {{0, 0}, {-1, -1}, {1, 0}, {2, 1}, {-1, 1}};
+    view = TBitmap(7, 7); // a view of another size before: every pixel is drawn anew
+    for (const Sheet& sheet : sheets)
+        for (const Hits& hits : hitPictures) {
+            MapChipBmp = sheet.make();
+            HitChipBmp = hits.make();
+            for (const TPoint position : positions)
+                for (int flags = 0; flags < 64; ++flags) {
+                    const TViewOptions options{.showBack = (flags & 1) != 0,
+                        .showFore = (flags & 2) != 0,
+                        .showHit = (flags & 4) != 0,
+                        .showGrid = (flags & 8) != 0,
+                        .hatchFore = (flags & 16) != 0,
+                        .editLayer = (flags & 32) != 0 ? LayerFore : LayerHit,
+                        .selectionTool = (flags & 3) == 3};
+                    ViewPosX = position.X;
+                    ViewPosY = position.Y;
+                    SCOPED_TRACE(testing::Message() << sheet.what << ", " << hits.what << ", view at " << position.X
+                                                    << ", " << position.Y << ", options " << flags);
+                    ASSERT_TRUE(Render(options));
+                    ASSERT_EQ(view.ToBmp(), LayerByLayer(options).ToBmp());
+                }
+        }
 }

@@ -1,0 +1,168 @@
+// Where whole files go: a device or a pipe is written straight into and stays what it was; a folder
+// that refuses temporary files gets the bytes written into the file itself when that file may be
+// written; everywhere else the new file replaces the old one only once it is whole.
+#include "Fixtures.h"
+#include "files/LayoutPicture.h"
+#include "platform/Bitmap.h"
+#include "platform/FileWriter.h"
+#include "platform/MemoryStream.h"
+#include "support/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct TSave {
+    const char* what;
+    std::function<QByteArray()> expected; // the bytes a save writes
+    std::function<void(const QString&)> save;
+};
+
+// The three whole-file saves, each writing some 40 KiB.
+std::vector<TSave> Saves()
+{
+    return {
+        {"data file", [] { return QByteArray(40000, '\x5a'); },
+            [](const QString& path) {
+                TMemoryStream stream;
+                stream.SetBytes(QByteArray(40000, '\x5a'));
+                stream.SaveToFile(path);
+            }},
+        {"picture",
+            [] {
+                TBitmap picture(250, 160);
+                picture.Fill(9);
+                return picture.ToBmp();
+            },
+            [](const QString& path) {
+                TBitmap picture(250, 160);
+                picture.Fill(9);
+                picture.SaveToFile(path);
+            }},
+        {"layout picture",
+            [] {
+                FreshStage();
+                MapChipBmp = MakeTestSheet(64);
+                MapBack.Fill(5);
+                TBitmap picture;
+                RenderLayoutPicture(picture);
+                return picture.ToBmp();
+            },
+            [](const QString& path) {
+                FreshStage();
+                MapChipBmp = MakeTestSheet(64);
+                MapBack.Fill(5);
+                ExportLayoutPicture(path, 4096);
+            }},
+    };
+}
+
+struct stat StatOf(const QString& path)
+{
+    struct stat info { };
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+} // namespace
+
+TEST(FileWriter, APipeIsWrittenIntoAndStaysAPipe)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.what);
+        const QByteArray expected = save.expected();
+        // The reader opens the pipe once the writer has; it takes everything until the writer closes.
+        auto read = std::async(std::launch::async, [&] { return ReadWholeFile(fifo); });
+        save.save(fifo);
+        EXPECT_EQ(read.get(), expected);
+        EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"pipe"});
+    }
+}
+
+TEST(FileWriter, ADeviceIsWrittenIntoNotReplaced)
+{
+    const struct stat before = StatOf("/dev/null");
+    ASSERT_TRUE(S_ISCHR(before.st_mode));
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.what);
+        save.save(QStringLiteral("/dev/null"));
+        const struct stat after = StatOf("/dev/null");
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+}
+
+// A regular file is replaced by a whole new one (a new inode), not written over in place.
+TEST(FileWriter, ARegularFileIsReplacedWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file");
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.what);
+        WriteWholeFile(path, "old");
+        const ino_t before = StatOf(path).st_ino;
+        QFile keepOldInodeAlive(path); // an open old file keeps its inode number from being reused
+        ASSERT_TRUE(keepOldInodeAlive.open(QIODevice::ReadOnly));
+        save.save(path);
+        EXPECT_NE(StatOf(path).st_ino, before);
+        EXPECT_EQ(ReadWholeFile(path), save.expected());
+    }
+}
+
+// A user who may write the file but not the folder: no temporary file can be made beside it, so the
+// bytes go into the file itself. Run as the user nobody when the test runs as the superuser, who
+// may write into every folder.
+TEST(FileWriter, AFolderWithoutRightsGetsTheFileWrittenDirectly)
+{
+    // A plain fork: the child writes the file of this very test.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file");
+    constexpr uid_t nobody = 65534;
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.what);
+        const QByteArray expected = save.expected();
+        WriteWholeFile(path, "old");
+        if (geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+            ASSERT_TRUE(QFile::setPermissions(dir.path(),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const ino_t before = StatOf(path).st_ino;
+        EXPECT_EXIT(
+            {
+                if (geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+                    _exit(2);
+                if (::access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
+                    _exit(3); // the folder would take a temporary file: nothing to show
+                try {
+                    save.save(path);
+                } catch (...) {
+                    _exit(1);
+                }
+                _exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        EXPECT_EQ(ReadWholeFile(path), expected);
+        EXPECT_EQ(StatOf(path).st_ino, before); // written in place
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"file"});
+    }
+}
