@@ -1,8 +1,29 @@
 #pragma once
-// The stage the benchmarks draw: the start-up size with every cell of every layer holding a
-// chip, a sheet of 2048 chips and a hit chip picture.
+// The stages the benchmarks work on: every cell of every layer holding a chip or a hit value.
 #include "stage/Stage.h"
+#include "stage/StageEdit.h"
 
+// Every cell of every layer of the current stage holding a chip or a hit value.
+inline void FillLayersForBench()
+{
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = uint16_t((c * 31 + r) % 2048);
+            MapFore[c][r] = uint16_t((c + r * 17) % 2048);
+            MapHit[c][r] = uint8_t((c + r) % 15);
+        }
+}
+
+// The start-up stage at 64 x 64 screens: 1024 x 896 cells in each of the three layers, all filled.
+inline void FillLargeStageForBench()
+{
+    ResetModule();
+    InitStartupStage();
+    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
+    FillLayersForBench();
+}
+
+// The start-up size, filled, with a sheet of 2048 chips and a hit chip picture.
 inline void FillStageForBench()
 {
     ResetModule();
@@ -12,10 +33,5 @@ inline void FillStageForBench()
         for (int x = 0; x < 256; ++x)
             MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256);
     HitChipBmp = std::make_unique<TBitmap>(256, 16);
-    for (int c = 0; c < MapBack.Columns(); ++c)
-        for (int r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t((c * 31 + r) % 2048);
-            MapFore[c][r] = uint16_t((c + r * 17) % 2048);
-            MapHit[c][r] = uint8_t((c + r) % 15);
-        }
+    FillLayersForBench();
 }

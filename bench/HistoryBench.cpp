@@ -1,6 +1,7 @@
 // The stage's history: undo and redo of a whole-stage step on a large stage against copying its
 // three layers once (goal: at most twice the copy), and the bytes a long pen stroke's step holds
 // (goal: at most 16 bytes a changed cell plus a constant).
+#include "FilledStage.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
@@ -11,24 +12,10 @@
 
 namespace {
 
-// 64 x 64 screens: 1024 x 896 cells in each of the three layers.
-void LargeStage()
-{
-    ResetModule();
-    InitStartupStage();
-    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
-    for (int32_t c = 0; c < MapBack.Columns(); ++c)
-        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t(c * 31 + r);
-            MapFore[c][r] = uint16_t(c + r * 17);
-            MapHit[c][r] = uint8_t((c + r) % 15);
-        }
-}
-
 // Baseline: one copy of the three layers, made and released.
 void BM_CopyThreeLayers(benchmark::State& state)
 {
-    LargeStage();
+    FillLargeStageForBench();
     for (auto _ : state) {
         TStageLayers copy = TStageLayers::OfStage();
         benchmark::DoNotOptimize(copy.back[0]);
@@ -39,7 +26,7 @@ BENCHMARK(BM_CopyThreeLayers)->Unit(benchmark::kMicrosecond);
 // Undo and redo of "左に一列追加" on the same stage.
 void BM_UndoRedoInsertScreenColumn(benchmark::State& state)
 {
-    LargeStage();
+    FillLargeStageForBench();
     TStageLayers replaced;
     InsertScreenColumnLeft(&replaced);
     StageHistory().RecordStage(std::move(replaced));

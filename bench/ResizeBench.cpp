@@ -1,5 +1,6 @@
 // Inserting a column of screens on a large stage against copying its three layers once: the
 // insertion builds the new layers straight from the old ones, so it should cost about one copy.
+#include "FilledStage.h"
 #include "stage/Stage.h"
 #include "stage/StageEdit.h"
 
@@ -7,23 +8,9 @@
 
 namespace {
 
-// 64 x 64 screens: 1024 x 896 cells in each of the three layers.
-void LargeStage()
-{
-    ResetModule();
-    InitStartupStage();
-    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
-    for (int32_t c = 0; c < MapBack.Columns(); ++c)
-        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t(c * 31 + r);
-            MapFore[c][r] = uint16_t(c + r * 17);
-            MapHit[c][r] = uint8_t((c + r) % 15);
-        }
-}
-
 void BM_InsertScreenColumnLeft(benchmark::State& state)
 {
-    LargeStage();
+    FillLargeStageForBench();
     for (auto _ : state) {
         InsertScreenColumnLeft();
         benchmark::DoNotOptimize(MapBack[0]);
@@ -37,7 +24,7 @@ BENCHMARK(BM_InsertScreenColumnLeft)->Unit(benchmark::kMicrosecond);
 // Baseline: one copy of the same three layers, made and released.
 void BM_CopyThreeLayers(benchmark::State& state)
 {
-    LargeStage();
+    FillLargeStageForBench();
     for (auto _ : state) {
         TChipLayer back = MapBack;
         TChipLayer fore = MapFore;

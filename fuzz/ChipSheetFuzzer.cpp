@@ -75,18 +75,8 @@ void CheckDrawing()
 {
     const TViewOptions options{
         .showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = LayerFore};
-    TBitmap view;
-    FUZZ_CHECK(RenderStageView(view, options), "the view draws whenever there is a sheet");
-    FUZZ_CHECK(SamePicture(view, ReferenceView(options)), "the view shows the stage as the rule says");
-    RenderStageView(view,
-        {.showBack = true,
-            .showFore = true,
-            .showHit = true,
-            .showGrid = true,
-            .hatchFore = true,
-            .editLayer = LayerFore,
-            .selectionTool = true});
-    FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");
+    CheckView(options);
+    CheckViewWithEverything();
 
     TBitmap layout;
     RenderLayoutPicture(layout);

@@ -27,30 +27,6 @@ std::unique_ptr<TBitmap> Pattern(int width, int height, int seed)
     return picture;
 }
 
-void CheckView(const TViewOptions& options)
-{
-    TBitmap view;
-    FUZZ_CHECK(RenderStageView(view, options), "the view draws whenever there is a sheet");
-    FUZZ_CHECK(SamePicture(view, ReferenceView(options)), "the view shows the stage as the rule says");
-}
-
-// Every layer, grid and frame at once: only the size and the palette are checked, the memory
-// checkers do the rest.
-void CheckViewWithEverything()
-{
-    TBitmap view;
-    RenderStageView(view,
-        {.showBack = true,
-            .showFore = true,
-            .showHit = true,
-            .showGrid = true,
-            .hatchFore = true,
-            .editLayer = LayerFore,
-            .selectionTool = true});
-    FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");
-    FUZZ_CHECK(view.Palette() == MapChipBmp->Palette(), "the view has the sheet's palette");
-}
-
 void CheckViews()
 {
     const TViewOptions options{
@@ -100,6 +76,28 @@ void CheckSaveAndLoadAgain()
 }
 
 } // namespace
+
+void CheckView(const TViewOptions& options)
+{
+    TBitmap view;
+    FUZZ_CHECK(RenderStageView(view, options), "the view draws whenever there is a sheet");
+    FUZZ_CHECK(SamePicture(view, ReferenceView(options)), "the view shows the stage as the rule says");
+}
+
+void CheckViewWithEverything()
+{
+    TBitmap view;
+    RenderStageView(view,
+        {.showBack = true,
+            .showFore = true,
+            .showHit = true,
+            .showGrid = true,
+            .hatchFore = true,
+            .editLayer = LayerFore,
+            .selectionTool = true});
+    FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");
+    FUZZ_CHECK(view.Palette() == MapChipBmp->Palette(), "the view has the sheet's palette");
+}
 
 void SetUpStartState()
 {

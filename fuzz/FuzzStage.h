@@ -1,9 +1,11 @@
 #pragma once
 // The editor state every fuzz run starts from, and the rules every stage that a load accepted
 // must keep.
+#include "render/StageView.h"
+
+#include <QByteArray>
 #include <cstddef>
 #include <cstdint>
-#include <QByteArray>
 
 // A 512 x 448 stage with marked cells, the view at screen (1, 1), a selection, a clipboard and a
 // pen position of its own, a chip sheet of 256 x 40 (chips 32 to 39 only half on it) and hit chips
@@ -14,6 +16,13 @@ void SetUpStartState();
 // and at the top left) and the layout picture exactly as the reference draws them; and a save
 // followed by a load that gives back the same stage and the same bytes.
 void CheckAcceptedStage();
+
+// The view with these options exactly as the reference draws it.
+void CheckView(const TViewOptions& options);
+
+// Every layer, grid and frame at once: only the size and the palette are checked, the memory
+// checkers do the rest.
+void CheckViewWithEverything();
 
 // The largest stage, in pixels, whose layout picture the checks draw. A short file can only
 // describe a larger stage when it has no cells at all; its picture is then a question of memory,
