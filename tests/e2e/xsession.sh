@@ -13,11 +13,13 @@ make_work_dir() {
   trap 'rm -rf "$WORK"' EXIT
 }
 
-# start_editor EXE WORKDIR: starts the editor in WORKDIR and sets WID to its window.
+# start_editor EXE WORKDIR [ARG...]: starts the editor in WORKDIR with the arguments and sets WID
+# to its window.
 start_editor() {
   local exe workdir=$2
   exe=$(realpath "$1")
-  (cd "$workdir" && exec "$exe") &
+  shift 2
+  (cd "$workdir" && exec "$exe" "$@") &
   EDITOR_PID=$!
   WID=""
   for _ in $(seq 1 100); do

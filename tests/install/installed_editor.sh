@@ -22,16 +22,8 @@ if grep -rlF "$build" "$root" > /dev/null; then echo "an installed file names th
 # A stage of one screen whose background is chip 17 of the sample sheet in every cell.
 perl -e 'print pack("l<3", 4000, 256, 224), pack("v*", (17) x 224, (0xFFFF) x 224), "\x0f" x 224' > "$WORK/dirt.dat"
 mkdir "$WORK/elsewhere"
-start_editor_with() { (cd "$WORK/elsewhere" && exec "$exe" "$@") & EDITOR_PID=$!; }
-start_editor_with "$WORK/dirt.dat" --sheet "$data/SampleChips.bmp"
-WID=""
-for _ in $(seq 1 100); do
-  WID=$(xdotool search --name '^ruzev４$' 2>/dev/null | head -n 1 || true)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || { echo "the editor's window did not appear"; exit 1; }
-sleep 1
+start_editor "$exe" "$WORK/elsewhere" "$WORK/dirt.dat" --sheet "$data/SampleChips.bmp"
+sleep 0.5
 import -window "$WID" "$WORK/window.png"
 close_editor "$close_window"
 
