@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <cstdio>
 
@@ -19,11 +21,14 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// The pictures are PNG files built in: read as PNG, so no image plugin is loaded to guess.
 QIcon ApplicationIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/icons/%1.png").arg(size), "png");
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
@@ -45,10 +50,12 @@ int main(int argc, char** argv)
         sheetFile = commandLine.sheetFile;
     }
 
+    StartReadingFontConfiguration();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruzev4.ruzev4"));
     QApplication::setWindowIcon(ApplicationIcon());
     SubstituteWindowFonts();
+    WaitForFontConfiguration();
 
     Form1 = new TForm1;
     Form1->move(Form1->screen()->availableGeometry().center() - Form1->rect().center());
