@@ -53,13 +53,15 @@ int main(int argc, char** argv)
     StartReadingFontConfiguration();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruzev4.ruzev4"));
-    QApplication::setWindowIcon(ApplicationIcon());
     SubstituteWindowFonts();
     WaitForFontConfiguration();
 
     Form1 = new TForm1;
     Form1->move(Form1->screen()->availableGeometry().center() - Form1->rect().center());
     Form1->show();
+    // The icon is for the window manager, which takes it whenever it is set: its seven pictures
+    // are read once the window is on its way to the screen, not before.
+    QApplication::setWindowIcon(ApplicationIcon());
     Form1->OpenStartupFiles(stageFile, sheetFile);
     const int result = app.exec();
     delete Form1;
