@@ -21,7 +21,7 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
-// The pictures are PNG files built in: read as PNG, so no image plugin is loaded to guess.
+// The pictures are PNG files built in, read as PNG without looking into them for their format.
 QIcon ApplicationIcon()
 {
     QIcon icon;
@@ -54,6 +54,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruzev4.ruzev4"));
     SubstituteWindowFonts();
+    // Before it reads its first picture Qt loads every image plugin to ask what it reads; that
+    // is done here, while the font configuration is still being read.
+    QImageReader::supportedImageFormats();
     WaitForFontConfiguration();
 
     Form1 = new TForm1;
