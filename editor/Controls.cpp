@@ -87,7 +87,15 @@ TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent)
 void TImage::ShowPicture(const TBitmap& picture)
 {
     picture_ = picture.ToImage();
+    white_ = false;
     repaint();
+}
+
+void TImage::ShowWhite()
+{
+    picture_ = QImage();
+    white_ = true;
+    update();
 }
 
 QImage& TImage::Canvas()
@@ -97,6 +105,7 @@ QImage& TImage::Canvas()
         canvas.fill(Qt::white);
         QPainter(&canvas).drawImage(0, 0, picture_);
         picture_ = canvas;
+        white_ = false;
     }
     return picture_;
 }
@@ -110,10 +119,12 @@ void TImage::SetHeight(int height)
         parentWidget()->adjustSize();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::paintEvent(QPaintEvent* event)
 {
     if (!picture_.isNull())
         QPainter(this).drawImage(0, 0, picture_);
+    else if (white_)
+        QPainter(this).fillRect(event->rect(), Qt::white);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

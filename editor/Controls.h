@@ -80,8 +80,11 @@ public:
     void ShowPicture(const TBitmap& picture);
     bool HasPicture() const { return !picture_.isNull(); }
     const QImage& Picture() const { return picture_; }
-    // The drawing surface; made at the control's size, in screen colours, on first use.
+    // The drawing surface; made at the control's size, in screen colours, white, on first use.
     QImage& Canvas();
+    // Shows white all over, as a fresh surface would, without making one: a tall palette that
+    // is mostly scrolled out of sight costs nothing until it is drawn on.
+    void ShowWhite();
     void SetHeight(int height);
 
     TMouseHandler OnMouseDown, OnMouseUp;
@@ -95,6 +98,7 @@ protected:
 
 private:
     QImage picture_;
+    bool white_ = false; // no surface yet, and it shows white
 };
 
 // A scroll box holding one child at a pixel position.

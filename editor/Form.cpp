@@ -175,7 +175,7 @@ void TForm1::FormCreate()
     InitStartupStage();
     MapDraw();
     MiniMapDraw();
-    ImgMapChip->Canvas().fill(Qt::white);
+    ImgMapChip->ShowWhite();
 
     // The hit chips come from the current directory, else from the installed data folder; any
     // failure leaves none, silently.

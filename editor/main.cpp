@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <cstdio>
 
@@ -19,11 +21,14 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// The pictures are PNG files built in, read as PNG without looking into them for their format.
 QIcon ApplicationIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/icons/%1.png").arg(size), "png");
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
@@ -45,14 +50,21 @@ int main(int argc, char** argv)
         sheetFile = commandLine.sheetFile;
     }
 
+    StartReadingFontConfiguration();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruzev4.ruzev4"));
-    QApplication::setWindowIcon(ApplicationIcon());
     SubstituteWindowFonts();
+    // Before it reads its first picture Qt loads every image plugin to ask what it reads; that
+    // is done here, while the font configuration is still being read.
+    QImageReader::supportedImageFormats();
+    WaitForFontConfiguration();
 
     Form1 = new TForm1;
     Form1->move(Form1->screen()->availableGeometry().center() - Form1->rect().center());
     Form1->show();
+    // The icon is for the window manager, which takes it whenever it is set: its seven pictures
+    // are read once the window is on its way to the screen, not before.
+    QApplication::setWindowIcon(ApplicationIcon());
     Form1->OpenStartupFiles(stageFile, sheetFile);
     const int result = app.exec();
     delete Form1;
