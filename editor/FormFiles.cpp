@@ -4,7 +4,6 @@
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
 #include "files/LayoutPicture.h"
-#include "files/SaveDrops.h"
 #include "platform/MemoryStream.h"
 #include "stage/History.h"
 #include "stage/Stage.h"

@@ -8,10 +8,12 @@ static_assert(StageFileMaxLength < TMemoryStream::LoadLimit);
 
 namespace {
 
+// What a save and a load make of a chip and of a hit value.
 uint16_t DropOffSheet(uint16_t chip, uint16_t sheetChips)
 {
     return chip >= sheetChips && chip != ChipNone ? ChipNone : chip;
 }
+uint8_t ClampHit(uint8_t hit) { return std::min(hit, HitNone); }
 
 } // namespace
 
@@ -50,10 +52,26 @@ bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
             stream.WriteUInt16(chip);
         });
     ForEachCellRowByRow(MapHit, [&](uint8_t& hit) {
-        hit = std::min(hit, HitNone);
+        hit = ClampHit(hit);
         stream.WriteUInt8(hit);
     });
     return true;
+}
+
+TCellChanges CellsASaveEmpties(uint16_t sheetChips)
+{
+    TCellChanges changes;
+    const auto gather = [&](int layer, const auto& cells, auto saved) {
+        for (int32_t c = 0; c < cells.Columns(); ++c)
+            for (int32_t r = 0; r < cells.Rows(); ++r)
+                if (const uint16_t value = cells[c][r], after = saved(value); after != value)
+                    changes.push_back({layer, {c, r}, value, after});
+    };
+    const auto chip = [&](uint16_t value) { return DropOffSheet(value, sheetChips); };
+    gather(LayerBack, MapBack, chip);
+    gather(LayerFore, MapFore, chip);
+    gather(LayerHit, MapHit, [](uint16_t hit) { return uint16_t(ClampHit(uint8_t(hit))); });
+    return changes;
 }
 
 TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips)
@@ -75,6 +93,6 @@ TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetCh
     ResizeStage(width, height);
     for (TChipLayer* layer : {&MapBack, &MapFore})
         ForEachCellRowByRow(*layer, [&](uint16_t& chip) { chip = DropOffSheet(stream.ReadUInt16(), *sheetChips); });
-    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) { hit = std::min(stream.ReadUInt8(), HitNone); });
+    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) { hit = ClampHit(stream.ReadUInt8()); });
     return TLoadResult::Ok;
 }

@@ -4,6 +4,7 @@
 // dropped in both directions.
 #include "files/LoadResult.h"
 #include "platform/MemoryStream.h"
+#include "stage/LayerCell.h"
 
 #include <QString>
 
@@ -28,6 +29,11 @@ int64_t StageFileLength(int32_t width, int32_t height);
 // whose length the 32-bit arithmetic of the format cannot hold, or whose width or height is
 // negative.
 bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips);
+
+// The cells that SaveStageData with a sheet of sheetChips chips will change, with their values
+// before and after, background first, then foreground, then hit, each column by column: known
+// beforehand, so that the change can be taken back.
+TCellChanges CellsASaveEmpties(uint16_t sheetChips);
 
 // Checks the whole buffer (first its length against StageFileMaxLength, then the identifier and
 // the length the size calls for), then replaces the stage with it, dropping chips not below sheetChips.

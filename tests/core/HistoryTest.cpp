@@ -1,7 +1,6 @@
 // The stage's history without a window: what a step holds, the byte limit, loads that are taken
 // aside, and the cells a save empties.
 #include "files/DataFile.h"
-#include "files/SaveDrops.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/StageEdit.h"
