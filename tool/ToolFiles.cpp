@@ -1,11 +1,11 @@
 #include "ToolFiles.h"
 
 #include "platform/Errors.h"
+#include "platform/FileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -35,58 +35,31 @@ void CheckReadable(const QString& file)
         throw EPlatformError(FileOpenError(file).Message() + QStringLiteral("（%1）").arg(probe.errorString()));
 }
 
-namespace {
-
-EPlatformError WriteError(const QString& file, const QString& reason)
-{
-    return EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(file, reason));
-}
-
-} // namespace
-
 void WriteAllOrNothing(const QList<TOutputFile>& files)
 {
-    // All written and flushed first: a full disk or a refused folder fails here, before any
-    // target is touched. The temporary files go with the QSaveFiles on every path. A target that
-    // is a device or a pipe has no file to replace: it is opened now and written in turn below,
-    // since renaming a file over it would put a plain file in its place.
-    struct TPending {
-        std::unique_ptr<QFileDevice> device;
-        bool direct;
-        bool existed;
-    };
-    std::vector<TPending> pending;
+    // All written first, each by the one whole-file writer: a full disk or a refused folder fails
+    // here, before any target is touched, and the temporary files go with their writers.
+    std::vector<std::unique_ptr<TFileWriter>> writers;
+    std::vector<bool> existed;
     for (const TOutputFile& output : files) {
-        const QFileInfo target(output.path);
-        const bool direct = target.exists() && !target.isFile();
-        std::unique_ptr<QFileDevice> made;
-        if (direct)
-            made = std::make_unique<QFile>(output.path);
-        else
-            made = std::make_unique<QSaveFile>(output.path);
-        QFileDevice* device = pending.emplace_back(TPending{std::move(made), direct, target.exists()}).device.get();
-        if (!device->open(QIODevice::WriteOnly))
-            throw EPlatformError(
-                FileCreateError(output.path).Message() + QStringLiteral("（%1）").arg(device->errorString()));
-        if (!direct && (device->write(output.bytes) != output.bytes.size() || !device->flush()))
-            throw WriteError(output.path, device->errorString());
+        existed.push_back(QFileInfo::exists(output.path));
+        writers.push_back(std::make_unique<TFileWriter>(output.path));
+        writers.back()->Write(output.bytes.constData(), output.bytes.size());
     }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const TOutputFile& output = files[qsizetype(i)];
-        QFileDevice& device = *pending[i].device;
-        if (pending[i].direct ? device.write(output.bytes) == output.bytes.size() && device.flush()
-                              : static_cast<QSaveFile&>(device).commit())
-            continue;
-        QStringList replaced;
-        for (size_t j = 0; j < i; ++j) {
-            if (!pending[j].existed)
-                QFile::remove(files[qsizetype(j)].path);
-            else
-                replaced << files[qsizetype(j)].path;
+    for (size_t i = 0; i < writers.size(); ++i) {
+        try {
+            writers[i]->Commit();
+        } catch (const EPlatformError& error) {
+            QStringList replaced;
+            for (size_t j = 0; j < i; ++j) {
+                if (!existed[j])
+                    QFile::remove(files[qsizetype(j)].path);
+                else
+                    replaced << files[qsizetype(j)].path;
+            }
+            if (replaced.isEmpty())
+                throw;
+            throw EPlatformError(error.Message() + "; already replaced: " + replaced.join(", "));
         }
-        QString reason = device.errorString();
-        if (!replaced.isEmpty())
-            reason += "; already replaced: " + replaced.join(", ");
-        throw WriteError(output.path, reason);
     }
 }

@@ -19,9 +19,10 @@ struct TOutputFile {
     QByteArray bytes;
 };
 
-// Writes every file whole or leaves it as it was: each goes to a temporary file beside its
-// target, and only when all of them are written and flushed do they replace their targets, in
-// the order given. The one window left is a later replacement failing after an earlier one
-// succeeded (the file system refusing the final sync or rename); then the earlier files that
-// were new are removed again, and the message names the ones already replaced.
+// Writes every file whole or leaves it as it was: each is written as every save writes a file
+// (platform/FileWriter: a temporary file beside a regular target, a device or pipe written into),
+// and only when all of them are written do they replace their targets, in the order given. The
+// one window left is a later replacement failing after an earlier one succeeded (the file system
+// refusing the final sync or rename); then the earlier files that were new are removed again,
+// and the message names the ones already replaced.
 void WriteAllOrNothing(const QList<TOutputFile>& files);
