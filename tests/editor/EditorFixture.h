@@ -5,6 +5,7 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "stage/Stage.h"
+#include "support/Files.h"
 #include "support/PaintCounter.h"
 
 #include <QDir>
@@ -46,21 +47,40 @@ protected:
     // The next dialog answers with this file name (nothing: cancelled).
     void Answer(std::optional<QString> fileName) { answers.push_back(std::move(fileName)); }
     QString Path(const QString& name) const { return dir.filePath(name); }
-    QByteArray ReadFile(const QString& name) const
-    {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void WriteFile(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    QByteArray ReadFile(const QString& name) const { return ReadWholeFile(Path(name)); }
+    void WriteFile(const QString& name, const QByteArray& bytes) const { WriteWholeFile(Path(name), bytes); }
 
     QTemporaryDir dir;
     std::unique_ptr<TForm1> form;
     std::vector<QString> messages;
     std::deque<std::optional<QString>> answers;
     std::vector<const TFileDialog*> dialogsShown;
+};
+
+// The window shown and active: keys go where the focus is, and every redraw of the view is a
+// real repaint that redraws counts.
+class ShownEditorTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        redraws = std::make_unique<TPaintCounter>(form->ImgBack);
+    }
+    void TearDown() override
+    {
+        redraws.reset();
+        EditorTest::TearDown();
+    }
+
+    // A key typed into whatever has the focus.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    std::unique_ptr<TPaintCounter> redraws;
 };

@@ -44,22 +44,17 @@ QByteArray OldDataFileOfOneScreen()
 } // namespace
 
 // A shown, active window: keys go where the focus is, redraws of the view are real repaints.
-class HistoryTest : public EditorTest {
+class HistoryTest : public ShownEditorTest {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        redraws = std::make_unique<TPaintCounter>(form->ImgBack);
+        ShownEditorTest::SetUp();
     }
     void TearDown() override
     {
-        redraws.reset();
         QuestionHook = nullptr;
-        EditorTest::TearDown();
+        ShownEditorTest::TearDown();
         QGuiApplication::setQuitOnLastWindowClosed(true);
     }
 
@@ -79,11 +74,6 @@ protected:
         for (size_t i = 1; i < cells.size(); ++i)
             Mouse(QEvent::MouseMove, Qt::NoButton, button, cells[i], modifiers);
         Mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, cells.back(), modifiers);
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
-        QTest::keyClick(target, key, modifiers);
     }
     void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
     void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }
@@ -120,8 +110,6 @@ protected:
         form->MiniMapDraw();
         StageHistory().Clear();
     }
-
-    std::unique_ptr<TPaintCounter> redraws;
 };
 
 TEST_F(HistoryTest, EveryKindOfStepUndoesAndRedoesExactlyWithItsRedraw)

@@ -9,31 +9,9 @@ constexpr QRgb Frame = qRgb(255, 102, 102);
 } // namespace
 
 // A shown, active window: keys go where the focus is, and redraws of the view are real repaints.
-class NavigationTest : public EditorTest {
+class NavigationTest : public ShownEditorTest {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        redraws = std::make_unique<TPaintCounter>(form->ImgBack);
-    }
-    void TearDown() override
-    {
-        redraws.reset();
-        EditorTest::TearDown();
-    }
-
-    // A key typed into whatever has the focus.
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
-        QTest::keyClick(target, key, modifiers);
-    }
     bool FramedAt(int chip) { return form->ImgMapChip->Canvas().pixel(chip % 16 * 16, chip / 16 * 16) == Frame; }
-
-    std::unique_ptr<TPaintCounter> redraws;
 };
 
 TEST_F(NavigationTest, ViewButtonsStepOneScreenWithinTheirBounds)
