@@ -149,16 +149,6 @@ protected:
         }
     }
 
-    // A new main window, as at program start, in the test's folder.
-    void Restart()
-    {
-        form.reset();
-        ResetModule();
-        messages.clear();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-    }
-
     // Every cell names a chip, from 0 up and from 2047 down, with a few far beyond any sheet, and
     // every hit value from 0 to 255; the view shows all layers, the hatch and the grid.
     void FillStageAndShowEverything()

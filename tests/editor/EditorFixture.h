@@ -44,6 +44,16 @@ protected:
         ResetModule();
     }
 
+    // A new main window, as at program start, in the test's folder.
+    void Restart()
+    {
+        form.reset();
+        ResetModule();
+        messages.clear();
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+    }
+
     // The next dialog answers with this file name (nothing: cancelled).
     void Answer(std::optional<QString> fileName) { answers.push_back(std::move(fileName)); }
     QString Path(const QString& name) const { return dir.filePath(name); }

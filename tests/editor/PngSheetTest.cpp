@@ -110,14 +110,6 @@ protected:
         Answer(Path(name));
         form->BtnMapChipLoad->click();
     }
-    void Restart()
-    {
-        form.reset();
-        ResetModule();
-        messages.clear();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-    }
 };
 
 } // namespace
