@@ -81,8 +81,7 @@ QList<TCommand> Commands()
     return {
         {"info",
             "Checks a stage data file and tells its size, the cells in use and the highest chip; with --sheet, how "
-            "many "
-            "chips lie off that sheet (the next save with it drops them).",
+            "many chips lie off that sheet (the next save with it drops them).",
             {{"STAGE.dat", "The stage data file."}}, {sheet}, {},
             [=](const QStringList& a, const QCommandLineParser& p) {
                 QTextStream out(stdout);
@@ -94,8 +93,7 @@ QList<TCommand> Commands()
             {}, {}, [](const QStringList& a, const QCommandLineParser&) { RunRender(a[0], a[1], a[2]); }},
         {"convert-v3",
             "Converts a version-3 data file to the current format, as \"旧データ入力\" then \"データ出力\" with the "
-            "sheet "
-            "do.",
+            "sheet do.",
             {{"OLD.dat", "The version-3 file."}, {"NEW.dat", "The data file to write."}}, {sheet}, "sheet",
             [=](const QStringList& a, const QCommandLineParser& p) { RunConvertV3(a[0], a[1], p.value(sheet)); }},
         {"export-tmx",
