@@ -70,41 +70,55 @@ public:
     {
     }
 
-    // Bytes from .. to - 1 of the file row of picture row y.
-    void operator()(int y, uint64_t from, uint64_t to, uint8_t* out)
+    // Bytes from .. to - 1 of the file rows of picture rows y, y - 1, .., y - count + 1.
+    void operator()(int y, int count, uint64_t from, uint64_t to, uint8_t* out)
     {
-        const uint64_t cellPixels =
-            y / CellSize < cellsHigh_ ? std::min<uint64_t>(uint64_t(cellsWide_) * CellSize, width_) : 0;
-        uint64_t x = from;
-        if (x < cellPixels) {
-            LookUpCellRow(y / CellSize);
-            const int k = y % CellSize;
-            const uint64_t end = std::min(to, cellPixels);
-            while (x < end) {
-                const size_t cell = size_t(x / CellSize);
-                const uint64_t offset = x % CellSize, count = std::min<uint64_t>(CellSize - offset, end - x);
-                if (count == CellSize) {
-                    DrawCellRow(cell, k, out);
-                } else {
-                    uint8_t whole[CellSize];
-                    DrawCellRow(cell, k, whole);
-                    std::memcpy(out, whole + offset, size_t(count));
-                }
-                out += count;
-                x += count;
-            }
+        const size_t rowBytes = size_t(to - from);
+        while (count > 0) {
+            // The rows that share one row of cells are drawn with its chips looked up once.
+            const int k = y % CellSize, rows = std::min(count, k + 1);
+            DrawCellRows(y / CellSize, k, rows, from, to, out);
+            out += rowBytes * size_t(rows);
+            y -= rows;
+            count -= rows;
         }
-        if (x < to && x < uint64_t(width_)) { // pixels right of the last whole cell, or below the last
-            const uint64_t end = std::min<uint64_t>(to, width_);
-            std::memset(out, BackdropIndex, size_t(end - x));
-            out += end - x;
-            x = end;
-        }
-        if (x < to) // the row's padding
-            std::memset(out, 0, size_t(to - x));
     }
 
 private:
+    // Pixel rows k, k - 1, .., k - rows + 1 of the cells of row cellRow, bytes from .. to - 1 of
+    // each, row after row.
+    void DrawCellRows(int32_t cellRow, int k, int rows, uint64_t from, uint64_t to, uint8_t* out)
+    {
+        const uint64_t cellPixels =
+            cellRow < cellsHigh_ ? std::min<uint64_t>(uint64_t(cellsWide_) * CellSize, width_) : 0;
+        if (from < cellPixels)
+            LookUpCellRow(cellRow);
+        const uint64_t cellsEnd = std::clamp(cellPixels, from, to);
+        const uint64_t pixelsEnd = std::clamp<uint64_t>(width_, cellsEnd, to);
+        for (int i = 0; i < rows; ++i, --k) {
+            uint8_t* at = out;
+            for (uint64_t x = from; x < cellsEnd;) {
+                const size_t cell = size_t(x / CellSize);
+                const uint64_t offset = x % CellSize, count = std::min<uint64_t>(CellSize - offset, cellsEnd - x);
+                if (count == CellSize) {
+                    DrawCellRow(cell, k, at);
+                } else {
+                    uint8_t whole[CellSize];
+                    DrawCellRow(cell, k, whole);
+                    std::memcpy(at, whole + offset, size_t(count));
+                }
+                at += count;
+                x += count;
+            }
+            // Pixels right of the last whole cell or below the last row of cells, then the padding.
+            if (pixelsEnd > cellsEnd) // most rows have neither: no call for nothing
+                std::memset(at, BackdropIndex, size_t(pixelsEnd - cellsEnd));
+            if (to > pixelsEnd)
+                std::memset(at + (pixelsEnd - cellsEnd), 0, size_t(to - pixelsEnd));
+            out += to - from;
+        }
+    }
+
     void LookUpCellRow(int32_t row)
     {
         if (row == cellRow_)
@@ -158,7 +172,8 @@ void ExportLayoutPicture(const QString& fileName, size_t blockBytes)
     TLayoutRows rows(sheet);
     SaveBmpFile(
         fileName, StageWidth, StageHeight, sheet.Palette(),
-        [&rows](int y, uint64_t from, uint64_t to, uint8_t* out) { rows(y, from, to, out); }, blockBytes);
+        [&rows](int y, int count, uint64_t from, uint64_t to, uint8_t* out) { rows(y, count, from, to, out); },
+        blockBytes);
 }
 
 void RenderLayoutPicture(TBitmap& picture)

@@ -117,18 +117,29 @@ void SaveBmpFile(
     std::memcpy(block.get(), header.constData(), size_t(header.size()));
     size_t filled = size_t(header.size());
 
-    TFileWriter file(fileName);
-    for (int y = height - 1; y >= 0; --y)
-        for (uint64_t from = 0; from < rowSize;) {
-            if (filled == capacity) {
-                file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
-                filled = 0;
-            }
-            const uint64_t to = std::min<uint64_t>(rowSize, from + (capacity - filled));
-            rows(y, from, to, block.get() + filled);
-            filled += size_t(to - from);
-            from = to;
+    TFileWriter file(fileName, TFileWriter::TFlush::LeftToTheSystem);
+    // As many whole rows as the block has room for in one call, so that a narrow picture does
+    // not pay a call a row; a row longer than the room left goes in pieces.
+    uint64_t from = 0;
+    for (int y = height - 1; y >= 0 && rowSize > 0;) {
+        if (filled == capacity) {
+            file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
+            filled = 0;
         }
+        const uint64_t room = capacity - filled;
+        if (from == 0 && rowSize <= room) {
+            const int count = int(std::min<uint64_t>(room / rowSize, uint64_t(y) + 1));
+            rows(y, count, 0, rowSize, block.get() + filled);
+            filled += size_t(rowSize * uint64_t(count));
+            y -= count;
+        } else {
+            const uint64_t to = std::min(rowSize, from + room);
+            rows(y, 1, from, to, block.get() + filled);
+            filled += size_t(to - from);
+            from = to == rowSize ? 0 : to;
+            y -= to == rowSize;
+        }
+    }
     file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
     file.Commit();
 }
@@ -274,13 +285,16 @@ QByteArray TBitmap::ToBmp() const
 
 void TBitmap::SaveToFile(const QString& fileName) const
 {
-    SaveBmpFile(fileName, width_, height_, palette_, [this](int y, uint64_t from, uint64_t to, uint8_t* out) {
-        const uint64_t pixels = std::min<uint64_t>(to, uint64_t(width_));
-        if (from < pixels)
-            std::memcpy(out, ScanLine(y) + from, size_t(pixels - from));
-        if (to > pixels)
-            std::memset(out + (std::max(from, pixels) - from), 0, size_t(to - std::max(from, pixels)));
-    });
+    SaveBmpFile(
+        fileName, width_, height_, palette_, [this](int y, int count, uint64_t from, uint64_t to, uint8_t* out) {
+            const uint64_t pixels = std::min<uint64_t>(to, uint64_t(width_));
+            for (int i = 0; i < count; ++i, out += to - from) {
+                if (from < pixels)
+                    std::memcpy(out, ScanLine(y - i) + from, size_t(pixels - from));
+                if (to > pixels)
+                    std::memset(out + (std::max(from, pixels) - from), 0, size_t(to - std::max(from, pixels)));
+            }
+        });
 }
 
 QImage TBitmap::ToImage() const

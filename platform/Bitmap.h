@@ -74,9 +74,11 @@ private:
 // Bytes of one row of an 8-bit BMP: the width rounded up to a multiple of 4.
 uint64_t BmpRowSize(int width);
 
-// Writes bytes from .. to - 1 of the BMP row of picture row y into out: the pixels' indices, then
-// zeros up to the row's size.
-using TBmpRows = std::function<void(int y, uint64_t from, uint64_t to, uint8_t* out)>;
+// Writes bytes from .. to - 1 of the BMP rows of picture rows y, y - 1, .., y - count + 1 (the
+// order the file stores them) into out, one after the other: each the pixels' indices, then zeros
+// up to the row's size. The rows are whole (from 0, to the row's size) unless one row does not
+// fit what is left of a block; then count is 1.
+using TBmpRows = std::function<void(int y, int count, uint64_t from, uint64_t to, uint8_t* out)>;
 
 constexpr size_t BmpBlockBytes = size_t(4) << 20;
 
@@ -84,6 +86,7 @@ constexpr size_t BmpBlockBytes = size_t(4) << 20;
 // from the bottom row up, in the order the file stores them. The file goes out in blocks of
 // blockBytes (the last one shorter), so memory stays the same whatever the picture's size. A
 // picture whose file would be larger than a BMP header can state (4 GiB - 1 bytes) is refused
-// before anything is written. All or nothing as TFileWriter writes. Throws EPlatformError.
+// before anything is written. All or nothing as TFileWriter writes, not flushed to the disk (a
+// picture can be made again). Throws EPlatformError.
 void SaveBmpFile(const QString& fileName, int width, int height, const QList<QRgb>& palette, const TBmpRows& rows,
     size_t blockBytes = BmpBlockBytes);

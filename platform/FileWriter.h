@@ -3,20 +3,26 @@
 //
 // A regular file, or a name that does not exist yet, is written all or nothing: the bytes go to
 // a temporary file beside it that replaces the old file only once it is whole, so a failed save
-// leaves the file that was there intact. When no temporary file can be created in the folder
-// (no right to write there) but the file itself may be written, the bytes go straight into it,
-// as a user who may change the file expects. A name that stands for something other than a
-// regular file (a device such as /dev/null or /dev/stdout, a pipe) is written straight into and
-// never replaced.
+// leaves the file that was there intact. The new file keeps the old one's permissions; a name
+// that is a symbolic link keeps the link, and the file it points to is replaced. When no
+// temporary file can be created in the folder (no right to write there) but the file itself may
+// be written, the bytes go straight into it, as a user who may change the file expects. A name
+// that stands for something other than a regular file (a device such as /dev/null or
+// /dev/stdout, a pipe) is written straight into and never replaced.
+#include <QByteArray>
 #include <QString>
-#include <memory>
-
-class QFileDevice;
 
 class TFileWriter {
 public:
+    // Whether Commit waits until the bytes are on the disk before the new file takes the old
+    // one's place. The user's work is flushed, so that a power cut right after a save does not
+    // lose it. A picture made from the stage is not: it can be made again, the flush costs as
+    // much as writing it, and the new file still replaces the old one only whole (the file
+    // system writes a file renamed over another before the rename itself).
+    enum class TFlush { ToDisk, LeftToTheSystem };
+
     // Opens the file. Throws EPlatformError "ファイル %s を作成できません" when it cannot.
-    explicit TFileWriter(const QString& fileName);
+    explicit TFileWriter(const QString& fileName, TFlush flush = TFlush::ToDisk);
     // Without Commit the file that was there stays as it was (when it was written all or nothing).
     ~TFileWriter();
     TFileWriter(const TFileWriter&) = delete;
@@ -29,10 +35,15 @@ public:
     void Commit();
 
 private:
-    [[noreturn]] void ThrowWriteError();
+    [[noreturn]] void ThrowWriteError(int error);
+    void Discard();
 
-    QString fileName_;
-    std::unique_ptr<QFileDevice> file_;
+    QString fileName_; // as the user named it, for messages
+    QByteArray target_; // the file replaced: the name, or where its symbolic links lead
+    QByteArray temporary_; // empty when writing straight into the target
+    int fd_ = -1;
+    bool regular_ = false; // a device or a pipe is neither flushed nor replaced
+    TFlush flush_;
 };
 
 // The whole file in one piece.

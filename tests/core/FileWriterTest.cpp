@@ -166,3 +166,45 @@ TEST(FileWriter, AFolderWithoutRightsGetsTheFileWrittenDirectly)
             QStringList{"file"});
     }
 }
+
+// The new file takes the old one's permissions; a name not there yet gets what the umask leaves.
+TEST(FileWriter, PermissionsAreTheOldFilesOrTheUmasks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file"), fresh = dir.filePath("fresh");
+    const mode_t umaskBefore = ::umask(027);
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.what);
+        WriteWholeFile(path, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0604), 0);
+        save.save(path);
+        EXPECT_EQ(StatOf(path).st_mode & 07777, 0604u);
+        QFile::remove(fresh);
+        save.save(fresh);
+        EXPECT_EQ(StatOf(fresh).st_mode & 07777, 0640u);
+    }
+    ::umask(umaskBefore);
+}
+
+// Saving through a symbolic link replaces the file it leads to and keeps the link, also when that
+// file is not there yet.
+TEST(FileWriter, ASymbolicLinkStaysALink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString link = dir.filePath("link"), target = dir.filePath("real/file");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/file"), link));
+    for (const TSave& save : Saves()) {
+        SCOPED_TRACE(save.what);
+        for (const bool targetThere : {false, true}) {
+            QFile::remove(target);
+            if (targetThere)
+                WriteWholeFile(target, "old");
+            save.save(link);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(ReadWholeFile(target), save.expected());
+            EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{"file"});
+        }
+    }
+}
