@@ -8,6 +8,17 @@
 #include <string>
 #include <vector>
 
+// The processor's model name, as lscpu shows it: ratios measured on one processor have not held
+// on another, so every figure goes with it.
+inline std::string ProcessorModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);)
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
 struct TRatioGoal {
     std::string what, measured, baseline;
     double atMost; // the goal: measured / baseline <= atMost
@@ -55,15 +66,6 @@ public:
     }
 
 private:
-    static std::string ProcessorModel()
-    {
-        std::ifstream cpuinfo("/proc/cpuinfo");
-        for (std::string line; std::getline(cpuinfo, line);)
-            if (line.rfind("model name", 0) == 0)
-                return line.substr(line.find(':') + 2);
-        return "unknown";
-    }
-
     struct TTimes {
         double real, cpu; // seconds per iteration
     };

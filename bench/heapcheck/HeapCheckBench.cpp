@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "../Ratios.h"
 #include "heapcheck/RunTimeMemory.h"
 
 namespace {
@@ -89,7 +90,7 @@ BENCHMARK(NewAndDelete<TLibrary, true>)->Name("Library/threads_started")->Arg(0)
 BENCHMARK(NewAndDelete<TPlain, true>)->Name("Plain/threads_started")->Arg(0)->Arg(100000);
 
 // Keeps the CPU time per item of every run, by its name without the allocator.
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TFastestRunReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -107,6 +108,7 @@ public:
 
     void PrintRatios() const
     {
+        std::printf("\nprocessor: %s\n", ProcessorModel().c_str());
         for (const auto& [runName, byAllocator] : fastest_) {
             const auto plain = byAllocator.find("Plain");
             if (plain == byAllocator.end())
@@ -128,7 +130,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TRatioReporter reporter;
+    TFastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
