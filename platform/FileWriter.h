@@ -17,8 +17,8 @@ public:
     // Whether Commit waits until the bytes are on the disk before the new file takes the old
     // one's place. The user's work is flushed, so that a power cut right after a save does not
     // lose it. A picture made from the stage is not: it can be made again, the flush costs as
-    // much as writing it, and the new file still replaces the old one only whole (the file
-    // system writes a file renamed over another before the rename itself).
+    // much as writing it, and the new file still replaces the old one only whole (ext4, the
+    // usual file system here, writes a file renamed over another before the rename itself).
     enum class TFlush { ToDisk, LeftToTheSystem };
 
     // Opens the file. Throws EPlatformError "ファイル %s を作成できません" when it cannot.
