@@ -161,18 +161,52 @@ TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
     }
 }
 
-// A read-only file in a read-only folder: neither a temporary file beside it nor writing into it.
-TEST_F(SaveFailure, ReadOnlyFolder)
+// A file the user may not change is neither replaced, even where the folder takes new files, nor
+// written into. Run as the user nobody when the test runs as the superuser, who may change every
+// file.
+TEST_F(SaveFailure, ReadOnlyFileInAWritableOrAReadOnlyFolder)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+    GTEST_FLAG_SET(death_test_style, "fast"); // a plain fork: the child saves over this test's files
+    constexpr uid_t nobody = 65534;
+    const bool superuser = geteuid() == 0;
     const QByteArray old = Old(4492);
-    WriteWholeFile(Path(), old);
-    ASSERT_TRUE(QFile::setPermissions(Path(), QFile::ReadOwner));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    for (const TWriter& writer : Writers(4096))
-        ExpectFailedSaveKeepsTheOldFile(writer, Path(), old);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString writable = dir.filePath(QStringLiteral("writable")),
+                  readOnly = dir.filePath(QStringLiteral("read-only"));
+    const auto everyone = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone | QFile::WriteOwner));
+    for (const QString& folder : {writable, readOnly}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        WriteWholeFile(folder + QStringLiteral("/stage.dat"), old);
+        ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("/stage.dat"), QFile::ReadOwner | QFile::ReadOther));
+    }
+    if (superuser) {
+        ASSERT_EQ(::chown(QFile::encodeName(writable).constData(), nobody, nobody), 0);
+    }
+    ASSERT_TRUE(QFile::setPermissions(writable, everyone | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, everyone));
+    const auto saveAsAnotherUserAndExit = [&] {
+        if (superuser && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            _exit(2);
+        if (::access(QFile::encodeName(writable).constData(), W_OK) != 0 ||
+            ::access(QFile::encodeName(readOnly).constData(), W_OK) == 0)
+            _exit(3); // not the folders this test is about
+        for (const QString& folder : {writable, readOnly})
+            for (const TWriter& writer : Writers(4096)) {
+                try {
+                    writer.save(folder + QStringLiteral("/stage.dat"));
+                    _exit(1);
+                } catch (const EPlatformError&) {
+                }
+            }
+        _exit(0);
+    };
+    EXPECT_EXIT(saveAsAnotherUserAndExit(), testing::ExitedWithCode(0), "");
+    for (const QString& folder : {writable, readOnly}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(ReadWholeFile(folder + QStringLiteral("/stage.dat")), old);
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("stage.dat")});
+        QFile::setPermissions(folder, everyone | QFile::WriteOwner); // for the clean-up
+    }
 }
 
 // A disk with room for the new file or for the old one, not for both: the old file must not be
