@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -19,41 +16,10 @@ const TBitmap& CurrentSheet()
     return MapChipBmp ? *MapChipBmp : noSheet;
 }
 
-// Where one chip's pixels lie in the sheet: the part of its 16 x 16 square inside the sheet,
-// as a block copy clips it. width 0 (or rows 0) for chips that draw nothing.
-struct TChipSource {
-    const uint8_t* topLeft = nullptr;
-    int width = 0;
-    int rows = 0;
-};
-
-TChipSource SourceOf(uint16_t chip, const TBitmap& sheet)
+// Where one chip's pixels lie in the sheet; an empty cell draws nothing.
+TChipRows SourceOf(uint16_t chip, const TBitmap& sheet)
 {
-    if (chip == ChipNone)
-        return {};
-    const TPoint origin = ChipOrigin(chip);
-    const int width = std::clamp(sheet.Width() - origin.X, 0, CellSize);
-    const int rows = std::clamp(sheet.Height() - origin.Y, 0, CellSize);
-    if (width == 0 || rows == 0)
-        return {};
-    return {sheet.ScanLine(origin.Y) + origin.X, width, rows};
-}
-
-inline void CopySixteen(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, CellSize); }
-
-inline void MergeSixteen(uint8_t* to, const uint8_t* from)
-{
-#ifdef __SSE2__
-    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
-    const __m128i keep = _mm_cmpeq_epi8(source, _mm_set1_epi8(char(TransparentIndex)));
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_and_si128(keep, dest), _mm_andnot_si128(keep, source)));
-#else
-    for (int i = 0; i < CellSize; ++i)
-        if (from[i] != TransparentIndex)
-            to[i] = from[i];
-#endif
+    return chip == ChipNone ? TChipRows{} : ChipRowsOf(chip, &sheet);
 }
 
 // The picture's rows, drawn on request. The chips of one row of cells are looked up once and
@@ -134,33 +100,28 @@ private:
     // without its pixels of index 255.
     void DrawCellRow(size_t cell, int k, uint8_t* out) const
     {
-        const TChipSource& back = back_[cell];
-        const TChipSource& fore = fore_[cell];
-        const size_t sheetWidth = size_t(sheet_.Width());
+        const TChipRows& back = back_[cell];
+        const TChipRows& fore = fore_[cell];
         if (back.width == CellSize && k < back.rows) {
-            CopySixteen(out, back.topLeft + size_t(k) * sheetWidth);
+            std::memcpy(out, back.Row(k), CellSize);
         } else {
             std::memset(out, BackdropIndex, CellSize);
             if (k < back.rows)
-                std::memcpy(out, back.topLeft + size_t(k) * sheetWidth, size_t(back.width));
+                std::memcpy(out, back.Row(k), size_t(back.width));
         }
         if (k >= fore.rows)
             return;
-        const uint8_t* from = fore.topLeft + size_t(k) * sheetWidth;
-        if (fore.width == CellSize) {
-            MergeSixteen(out, from);
-            return;
-        }
-        for (int i = 0; i < fore.width; ++i)
-            if (from[i] != TransparentIndex)
-                out[i] = from[i];
+        if (fore.width == CellSize)
+            MergeSixteen(out, fore.Row(k));
+        else
+            MergeRow(out, fore.Row(k), fore.width);
     }
 
     const TBitmap& sheet_;
     const int32_t width_;
     const int32_t cellsWide_;
     const int32_t cellsHigh_;
-    std::vector<TChipSource> back_, fore_;
+    std::vector<TChipRows> back_, fore_;
     int32_t cellRow_ = -1;
 };
 

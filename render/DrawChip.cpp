@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -26,17 +23,6 @@ inline void MergeEight(uint8_t* to, const uint8_t* from)
     std::memcpy(to, &dest, 8);
 }
 
-#ifdef __SSE2__
-inline void MergeSixteen(uint8_t* to, const uint8_t* from)
-{
-    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
-    const __m128i keep = _mm_cmpeq_epi8(source, _mm_set1_epi8(char(TransparentIndex)));
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_and_si128(keep, dest), _mm_andnot_si128(keep, source)));
-}
-#endif
-
 } // namespace
 
 void DrawChipTrans(TBitmap* dest, int x, int y, int width, int height, const TBitmap* src, int sx, int sy)
@@ -44,20 +30,34 @@ void DrawChipTrans(TBitmap* dest, int x, int y, int width, int height, const TBi
     TBlit blit{x, y, width, height, sx, sy};
     if (!dest || !src || !ClipBlit(blit, *dest, *src))
         return;
-    for (int r = 0; r < blit.h; ++r) {
-        uint8_t* to = dest->ScanLine(blit.y + r) + blit.x;
-        const uint8_t* from = src->ScanLine(blit.sy + r) + blit.sx;
-        int c = 0;
+    for (int r = 0; r < blit.h; ++r)
+        MergeRow(dest->ScanLine(blit.y + r) + blit.x, src->ScanLine(blit.sy + r) + blit.sx, blit.w);
+}
+
+void MergeRow(uint8_t* to, const uint8_t* from, int count)
+{
+    int c = 0;
 #ifdef __SSE2__
-        for (; c + 16 <= blit.w; c += 16)
-            MergeSixteen(to + c, from + c);
+    for (; c + 16 <= count; c += 16)
+        MergeSixteen(to + c, from + c);
 #endif
-        for (; c + 8 <= blit.w; c += 8)
-            MergeEight(to + c, from + c);
-        for (; c < blit.w; ++c)
-            if (from[c] != TransparentIndex)
-                to[c] = from[c];
-    }
+    for (; c + 8 <= count; c += 8)
+        MergeEight(to + c, from + c);
+    for (; c < count; ++c)
+        if (from[c] != TransparentIndex)
+            to[c] = from[c];
+}
+
+TChipRows ChipRowsOf(int32_t n, const TBitmap* picture)
+{
+    if (!picture)
+        return {};
+    const TPoint origin = ChipOrigin(n);
+    const int width = std::clamp(picture->Width() - origin.X, 0, CellSize);
+    const int rows = std::clamp(picture->Height() - origin.Y, 0, CellSize);
+    if (width == 0 || rows == 0)
+        return {};
+    return {picture->ScanLine(origin.Y) + origin.X, size_t(picture->Width()), width, rows};
 }
 
 void DrawHatch(TBitmap* dest, int x, int y, int width, int height)

@@ -21,31 +21,6 @@ namespace {
 constexpr int ViewColumns = ViewWidth / CellSize;
 constexpr int ViewRows = ViewHeight / CellSize;
 
-// The rows of one chip inside its picture: the part of its 16 x 16 square that lies inside, as a
-// clipped copy takes it. rows 0 when it draws nothing.
-struct TChipRows {
-    const uint8_t* topLeft = nullptr;
-    size_t stride = 0;
-    int width = 0;
-    int rows = 0;
-
-    const uint8_t* Row(int k) const { return topLeft + size_t(k) * stride; }
-    // Every row a whole 16 bytes, or nothing at all.
-    bool WholeOrNone() const { return rows == 0 || (rows == CellSize && width == CellSize); }
-};
-
-TChipRows ChipRowsOf(int32_t n, const TBitmap* picture)
-{
-    if (!picture)
-        return {};
-    const TPoint origin = ChipOrigin(n);
-    const int width = std::clamp(picture->Width() - origin.X, 0, CellSize);
-    const int rows = std::clamp(picture->Height() - origin.Y, 0, CellSize);
-    if (width == 0 || rows == 0)
-        return {};
-    return {picture->ScanLine(origin.Y) + origin.X, size_t(picture->Width()), width, rows};
-}
-
 struct TCell {
     TChipRows back, fore, hit;
     bool hatch = false;
@@ -84,9 +59,7 @@ void ComposeCellRow(const TCell& cell, int k, bool evenRow, uint8_t* out)
         std::memcpy(out, cell.back.Row(k), size_t(cell.back.width));
     auto merge = [&](const TChipRows& chip) {
         if (chip.rows > k)
-            for (int b = 0; b < chip.width; ++b)
-                if (chip.Row(k)[b] != TransparentIndex)
-                    out[b] = chip.Row(k)[b];
+            MergeRow(out, chip.Row(k), chip.width);
     };
     if (cell.fore.rows > k)
         merge(cell.fore);
