@@ -3,7 +3,6 @@
 #include "platform/Errors.h"
 #include "platform/FileWriter.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -96,34 +95,27 @@ QByteArray BmpHeader(int width, int height, const QList<QRgb>& palette)
 
 uint64_t BmpRowSize(int width) { return (uint64_t(std::max(width, 0)) + 3) & ~uint64_t(3); }
 
-void SaveBmpFile(
-    const QString& fileName, int width, int height, const QList<QRgb>& palette, const TBmpRows& rows, size_t blockBytes)
+namespace {
+
+// The bytes of an 8-bit bottom-up BMP, handed to write in blocks of at most blockBytes, the
+// header riding in the first so that a small picture is one block.
+void ProduceBmp(int width, int height, const QList<QRgb>& palette, const TBmpRows& rows, size_t blockBytes,
+    const std::function<void(const char* bytes, qint64 count)>& write)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
     const uint64_t rowSize = BmpRowSize(width);
     const uint64_t fileSize = kBmpHeaderSize + rowSize * uint64_t(height);
-    if (fileSize > UINT32_MAX)
-        throw EPlatformError(QStringLiteral(
-            "画像（%1 x %2 ピクセル）が BMP ファイルに書ける大きさ（4 GiB）を超えるため、ファイル %3 を作成できません")
-                                 .arg(width)
-                                 .arg(height)
-                                 .arg(fileName));
-
-    // The header rides in the first block, so a small picture is one write.
     const size_t capacity = size_t(std::min<uint64_t>(fileSize, std::max<size_t>(blockBytes, kBmpHeaderSize)));
     const std::unique_ptr<uint8_t[]> block(new uint8_t[capacity]);
     const QByteArray header = BmpHeader(width, height, palette);
     std::memcpy(block.get(), header.constData(), size_t(header.size()));
     size_t filled = size_t(header.size());
 
-    TFileWriter file(fileName, TFileWriter::TFlush::LeftToTheSystem);
     // As many whole rows as the block has room for in one call, so that a narrow picture does
     // not pay a call a row; a row longer than the room left goes in pieces.
     uint64_t from = 0;
     for (int y = height - 1; y >= 0 && rowSize > 0;) {
         if (filled == capacity) {
-            file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
+            write(reinterpret_cast<const char*>(block.get()), qint64(filled));
             filled = 0;
         }
         const uint64_t room = capacity - filled;
@@ -140,7 +132,25 @@ void SaveBmpFile(
             y -= to == rowSize;
         }
     }
-    file.Write(reinterpret_cast<const char*>(block.get()), qint64(filled));
+    write(reinterpret_cast<const char*>(block.get()), qint64(filled));
+}
+
+} // namespace
+
+void SaveBmpFile(
+    const QString& fileName, int width, int height, const QList<QRgb>& palette, const TBmpRows& rows, size_t blockBytes)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (kBmpHeaderSize + BmpRowSize(width) * uint64_t(height) > UINT32_MAX)
+        throw EPlatformError(QStringLiteral(
+            "画像（%1 x %2 ピクセル）が BMP ファイルに書ける大きさ（4 GiB）を超えるため、ファイル %3 を作成できません")
+                                 .arg(width)
+                                 .arg(height)
+                                 .arg(fileName));
+    TFileWriter file(fileName, TFileWriter::TFlush::LeftToTheSystem);
+    ProduceBmp(width, height, palette, rows, blockBytes,
+        [&file](const char* bytes, qint64 count) { file.Write(bytes, count); });
     file.Commit();
 }
 
@@ -254,48 +264,29 @@ void TBitmap::LoadFromImage(const QImage& image, const QString& fileName)
     *this = std::move(loaded);
 }
 
-bool TBitmap::WriteBmp(QIODevice& out) const
+TBmpRows TBitmap::BmpRows() const
 {
-    // Row by row, bottom row first, so that a stage-sized picture needs no second copy in memory.
-    // Rows that need no padding (every width that is a multiple of 4) go out straight from the
-    // picture.
-    const QByteArray header = BmpHeader(width_, height_, palette_);
-    bool ok = out.write(header) == header.size();
-    const size_t rowSize = size_t(BmpRowSize(width_));
-    std::vector<char> padded(rowSize == size_t(width_) ? 0 : rowSize, 0);
-    for (int r = height_ - 1; ok && r >= 0; --r) {
-        const char* row = reinterpret_cast<const char*>(ScanLine(r));
-        if (!padded.empty()) {
-            std::memcpy(padded.data(), row, size_t(width_));
-            row = padded.data();
+    return [this](int y, int count, uint64_t from, uint64_t to, uint8_t* out) {
+        const uint64_t pixels = std::min<uint64_t>(to, uint64_t(width_));
+        for (int i = 0; i < count; ++i, out += to - from) {
+            if (from < pixels)
+                std::memcpy(out, ScanLine(y - i) + from, size_t(pixels - from));
+            if (to > pixels)
+                std::memset(out + (std::max(from, pixels) - from), 0, size_t(to - std::max(from, pixels)));
         }
-        ok = out.write(row, qint64(rowSize)) == qint64(rowSize);
-    }
-    return ok;
+    };
 }
 
 QByteArray TBitmap::ToBmp() const
 {
     QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
-    WriteBmp(buffer);
+    file.reserve(qsizetype(kBmpHeaderSize + BmpRowSize(width_) * uint64_t(height_)));
+    ProduceBmp(width_, height_, palette_, BmpRows(), BmpBlockBytes,
+        [&file](const char* bytes, qint64 count) { file.append(bytes, qsizetype(count)); });
     return file;
 }
 
-void TBitmap::SaveToFile(const QString& fileName) const
-{
-    SaveBmpFile(
-        fileName, width_, height_, palette_, [this](int y, int count, uint64_t from, uint64_t to, uint8_t* out) {
-            const uint64_t pixels = std::min<uint64_t>(to, uint64_t(width_));
-            for (int i = 0; i < count; ++i, out += to - from) {
-                if (from < pixels)
-                    std::memcpy(out, ScanLine(y - i) + from, size_t(pixels - from));
-                if (to > pixels)
-                    std::memset(out + (std::max(from, pixels) - from), 0, size_t(to - std::max(from, pixels)));
-            }
-        });
-}
+void TBitmap::SaveToFile(const QString& fileName) const { SaveBmpFile(fileName, width_, height_, palette_, BmpRows()); }
 
 QImage TBitmap::ToImage() const
 {

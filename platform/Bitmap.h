@@ -2,13 +2,18 @@
 // The indexed picture: one byte per pixel, each a palette index, rows stored top to bottom
 // without padding, and a colour table of 256 entries. Every picture of the editor (chip sheets,
 // hit chips, working pictures, the layout picture) is one of these.
-#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+// Writes bytes from .. to - 1 of the BMP rows of picture rows y, y - 1, .., y - count + 1 (the
+// order the file stores them) into out, one after the other: each the pixels' indices, then zeros
+// up to the row's size. The rows are whole (from 0, to the row's size) unless one row does not
+// fit what is left of a block; then count is 1.
+using TBmpRows = std::function<void(int y, int count, uint64_t from, uint64_t to, uint8_t* out)>;
 
 class TBitmap {
 public:
@@ -58,13 +63,15 @@ public:
     void SaveToFile(const QString& fileName) const;
     // The BMP file that SaveToFile writes.
     QByteArray ToBmp() const;
-    bool WriteBmp(QIODevice& out) const;
 
     // The picture in screen colours (32 bits per pixel), for showing it.
     QImage ToImage() const;
     static const QList<QRgb>& DefaultPalette();
 
 private:
+    // The picture's rows as the BMP writer asks for them.
+    TBmpRows BmpRows() const;
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
@@ -73,12 +80,6 @@ private:
 
 // Bytes of one row of an 8-bit BMP: the width rounded up to a multiple of 4.
 uint64_t BmpRowSize(int width);
-
-// Writes bytes from .. to - 1 of the BMP rows of picture rows y, y - 1, .., y - count + 1 (the
-// order the file stores them) into out, one after the other: each the pixels' indices, then zeros
-// up to the row's size. The rows are whole (from 0, to the row's size) unless one row does not
-// fit what is left of a block; then count is 1.
-using TBmpRows = std::function<void(int y, int count, uint64_t from, uint64_t to, uint8_t* out)>;
 
 constexpr size_t BmpBlockBytes = size_t(4) << 20;
 
