@@ -3,7 +3,9 @@
 #include "platform/Bitmap.h"
 #include "stage/Stage.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // A sheet 256 pixels wide whose chip n is filled with index (n % 200) + 1, except that the
 // pixel at (1, 1) of every chip is 255. Its backdrop colour (15) is a dark blue.
@@ -19,6 +21,27 @@ inline std::unique_ptr<TBitmap> MakeTestSheet(int height = 64)
     palette[15] = qRgb(40, 60, 90); // a backdrop that is neither the grid's grey nor the frame's white
     sheet->SetPalette(palette);
     return sheet;
+}
+
+// Sheets of every kind a drawing test goes through: whole chips (height pixels high), chips cut
+// by the sheet's right and bottom edges, the empty sheet and the blank start-up sheet.
+struct TTestSheet {
+    const char* what;
+    std::function<std::unique_ptr<TBitmap>()> make;
+};
+inline std::vector<TTestSheet> SheetsOfEveryKind(int height)
+{
+    return {
+        {"sheet of whole chips", [height] { return MakeTestSheet(height); }},
+        {"sheet 100 x 40: chips cut on the right and at the bottom",
+            [] {
+                auto sheet = MakeTestSheet(40);
+                sheet->SetWidth(100);
+                return sheet;
+            }},
+        {"empty sheet", [] { return std::make_unique<TBitmap>(); }},
+        {"blank start-up sheet", [] { return std::make_unique<TBitmap>(256, 448); }},
+    };
 }
 
 // Fresh module state with the start-up stage.

@@ -205,29 +205,15 @@ TEST(LayoutPicture, ExportWritesTheBytesOfTheWholePicture)
         {0, 448}, // 0 wide: a header and nothing else
         {512, 0}, // 0 tall
     };
-    struct Sheet {
-        const char* what;
-        std::function<std::unique_ptr<TBitmap>()> make;
-    };
-    const Sheet sheets[] = {
-        {"sheet of 160 chips", [] { return MakeTestSheet(160); }},
-        {"sheet 100 wide, chips cut at its edges",
-            [] {
-                auto sheet = MakeTestSheet(40);
-                sheet->SetWidth(100);
-                return sheet;
-            }},
-        {"empty sheet", [] { return std::make_unique<TBitmap>(); }},
-        {"blank start-up sheet", [] { return std::make_unique<TBitmap>(256, 448); }},
-        {"no sheet", [] { return std::unique_ptr<TBitmap>(); }},
-    };
+    std::vector<TTestSheet> sheets = SheetsOfEveryKind(160);
+    sheets.push_back({"no sheet", [] { return std::unique_ptr<TBitmap>(); }});
     // Blocks of the default size, smaller than the header, and sizes that split rows anywhere.
     const size_t blocks[] = {BmpBlockBytes, 100, 1100, 4099};
 
     QTemporaryDir dir;
     const QString path = dir.filePath("layout.bmp");
     for (const Size& size : sizes)
-        for (const Sheet& sheet : sheets) {
+        for (const TTestSheet& sheet : sheets) {
             FreshStage();
             ResizeStage(size.width, size.height);
             FillMixed();

@@ -281,21 +281,7 @@ TEST_F(StageViewTest, RowByRowEqualsLayerByLayer)
             MapHit[c][r] = uint8_t((c + 2 * r) % 18);
         }
     SelRect = {5, 3, 40, 20};
-    struct Sheet {
-        const char* what;
-        std::function<std::unique_ptr<TBitmap>()> make;
-    };
-    const Sheet sheets[] = {
-        {"sheet of 64 rows", [] { return MakeTestSheet(64); }},
-        {"sheet 100 x 40: chips cut on the right and at the bottom",
-            [] {
-                auto sheet = MakeTestSheet(40);
-                sheet->SetWidth(100);
-                return sheet;
-            }},
-        {"empty sheet", [] { return std::make_unique<TBitmap>(); }},
-        {"blank start-up sheet", [] { return std::make_unique<TBitmap>(256, 448); }},
-    };
+    const std::vector<TTestSheet> sheets = SheetsOfEveryKind(64);
     const TBitmap fixtureHits = *HitChipBmp;
     struct Hits {
         const char* what;
@@ -313,7 +299,7 @@ TEST_F(StageViewTest, RowByRowEqualsLayerByLayer)
     };
     const TPoint positions[] = {{0, 0}, {-1, -1}, {1, 0}, {2, 1}, {-1, 1}};
     view = TBitmap(7, 7); // a view of another size before: every pixel is drawn anew
-    for (const Sheet& sheet : sheets)
+    for (const TTestSheet& sheet : sheets)
         for (const Hits& hits : hitPictures) {
             MapChipBmp = sheet.make();
             HitChipBmp = hits.make();
