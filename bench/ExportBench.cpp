@@ -13,6 +13,7 @@
 //   bench_export --write-stage STAGE.dat SHEET.bmp
 //                                         the 64 x 64 screens stage and its sheet as files, for
 //                                         bench/tool-vs-tmxrasterizer.sh
+#include "FilledStage.h"
 #include "Ratios.h"
 #include "files/DataFile.h"
 #include "files/LayoutPicture.h"
@@ -32,25 +33,16 @@ const char* const PlainPath = "/tmp/ruzev4-bench-plain.bmp";
 // A stage of the given size with every cell of both layers holding a chip of a sheet of 2048.
 void FillStage(int32_t width, int32_t height)
 {
-    ResetModule();
-    InitStartupStage();
-    MapChipBmp = std::make_unique<TBitmap>(256, 2048);
-    for (int y = 0; y < 2048; ++y)
-        for (int x = 0; x < 256; ++x)
-            MapChipBmp->ScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 256); // index 255 here and there
+    FillStageForBench();
     ResizeStage(width, height);
-    for (int c = 0; c < MapBack.Columns(); ++c)
-        for (int r = 0; r < MapBack.Rows(); ++r) {
-            MapBack[c][r] = uint16_t((c * 31 + r) % 2048);
-            MapFore[c][r] = uint16_t((c + r * 17) % 2048);
-            MapHit[c][r] = uint8_t((c + r) % 15);
-        }
+    FillLayersForBench();
 }
 
 void FillLargeStage() { FillStage(64 * ScreenWidth, 64 * ScreenHeight); }
 void FillTallNarrowStage() { FillStage(16, 1 << 20); }
 
-int64_t FileSize(int32_t width, int32_t height) { return 14 + 40 + 4 * 256 + int64_t((width + 3) & ~3) * height; }
+// Header, colour table and rows of the BMP.
+int64_t FileSize(int32_t width, int32_t height) { return 14 + 40 + 4 * 256 + int64_t(BmpRowSize(width)) * height; }
 
 void Export(benchmark::State& state, void (*fill)())
 {
