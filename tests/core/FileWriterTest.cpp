@@ -7,6 +7,7 @@
 #include "platform/FileWriter.h"
 #include "platform/MemoryStream.h"
 #include "support/Files.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,13 +133,12 @@ TEST(FileWriter, AFolderWithoutRightsGetsTheFileWrittenDirectly)
     GTEST_FLAG_SET(death_test_style, "fast");
     QTemporaryDir dir;
     const QString path = dir.filePath("file");
-    constexpr uid_t nobody = 65534;
     for (const TSave& save : Saves()) {
         SCOPED_TRACE(save.what);
         const QByteArray expected = save.expected();
         WriteWholeFile(path, "old");
+        ASSERT_TRUE(GiveToOrdinaryUser(path));
         if (geteuid() == 0) {
-            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
             ASSERT_TRUE(QFile::setPermissions(dir.path(),
                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         } else {
@@ -147,7 +147,7 @@ TEST(FileWriter, AFolderWithoutRightsGetsTheFileWrittenDirectly)
         const ino_t before = StatOf(path).st_ino;
         EXPECT_EXIT(
             {
-                if (geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+                if (!BecomeOrdinaryUser())
                     _exit(2);
                 if (::access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
                     _exit(3); // the folder would take a temporary file: nothing to show

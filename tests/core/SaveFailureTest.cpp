@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/MemoryStream.h"
 #include "support/Files.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,8 +168,6 @@ TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
 TEST_F(SaveFailure, ReadOnlyFileInAWritableOrAReadOnlyFolder)
 {
     GTEST_FLAG_SET(death_test_style, "fast"); // a plain fork: the child saves over this test's files
-    constexpr uid_t nobody = 65534;
-    const bool superuser = geteuid() == 0;
     const QByteArray old = Old(4492);
     const QString writable = dir.filePath(QStringLiteral("writable")),
                   readOnly = dir.filePath(QStringLiteral("read-only"));
@@ -179,13 +178,11 @@ TEST_F(SaveFailure, ReadOnlyFileInAWritableOrAReadOnlyFolder)
         WriteWholeFile(folder + QStringLiteral("/stage.dat"), old);
         ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("/stage.dat"), QFile::ReadOwner | QFile::ReadOther));
     }
-    if (superuser) {
-        ASSERT_EQ(::chown(QFile::encodeName(writable).constData(), nobody, nobody), 0);
-    }
+    ASSERT_TRUE(GiveToOrdinaryUser(writable));
     ASSERT_TRUE(QFile::setPermissions(writable, everyone | QFile::WriteOwner));
     ASSERT_TRUE(QFile::setPermissions(readOnly, everyone));
     const auto saveAsAnotherUserAndExit = [&] {
-        if (superuser && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (!BecomeOrdinaryUser())
             _exit(2);
         if (::access(QFile::encodeName(writable).constData(), W_OK) != 0 ||
             ::access(QFile::encodeName(readOnly).constData(), W_OK) == 0)
