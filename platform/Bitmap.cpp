@@ -142,13 +142,14 @@ void SaveBmpFile(
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (kBmpHeaderSize + BmpRowSize(width) * uint64_t(height) > UINT32_MAX)
+    const uint64_t fileSize = kBmpHeaderSize + BmpRowSize(width) * uint64_t(height);
+    if (fileSize > UINT32_MAX)
         throw EPlatformError(QStringLiteral(
             "画像（%1 x %2 ピクセル）が BMP ファイルに書ける大きさ（4 GiB）を超えるため、ファイル %3 を作成できません")
                                  .arg(width)
                                  .arg(height)
                                  .arg(fileName));
-    TFileWriter file(fileName, TFileWriter::TFlush::LeftToTheSystem);
+    TFileWriter file(fileName, qint64(fileSize), TFileWriter::TFlush::LeftToTheSystem);
     ProduceBmp(width, height, palette, rows, blockBytes,
         [&file](const char* bytes, qint64 count) { file.Write(bytes, count); });
     file.Commit();

@@ -10,6 +10,11 @@ EPlatformError FileCreateError(const QString& fileName)
     return EPlatformError(QStringLiteral("ファイル %1 を作成できません").arg(fileName));
 }
 
+EPlatformError FileCreateError(const QString& fileName, int error)
+{
+    return EPlatformError(FileCreateError(fileName).Message() + QStringLiteral("（%1）").arg(qt_error_string(error)));
+}
+
 EPlatformError ConvertError(const QString& text)
 {
     return EPlatformError(QStringLiteral("'%1' is not a valid integer value").arg(text));

@@ -18,6 +18,8 @@ private:
 EPlatformError FileOpenError(const QString& fileName);
 // "ファイル %s を作成できません"
 EPlatformError FileCreateError(const QString& fileName);
+// "ファイル %s を作成できません（reason）", the reason the system gives for the errno.
+EPlatformError FileCreateError(const QString& fileName, int error);
 // "'%s' is not a valid integer value"
 EPlatformError ConvertError(const QString& text);
 

@@ -43,7 +43,7 @@ void WriteAllOrNothing(const QList<TOutputFile>& files)
     std::vector<bool> existed;
     for (const TOutputFile& output : files) {
         existed.push_back(QFileInfo::exists(output.path));
-        writers.push_back(std::make_unique<TFileWriter>(output.path));
+        writers.push_back(std::make_unique<TFileWriter>(output.path, output.bytes.size()));
         writers.back()->Write(output.bytes.constData(), output.bytes.size());
     }
     for (size_t i = 0; i < writers.size(); ++i) {

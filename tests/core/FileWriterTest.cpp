@@ -10,11 +10,19 @@
 #include "support/OrdinaryUser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <iostream>
+#include <random>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -83,8 +91,16 @@ TEST(FileWriter, APipeIsWrittenIntoAndStaysAPipe)
     for (const TSave& save : Saves()) {
         SCOPED_TRACE(save.what);
         const QByteArray expected = save.expected();
-        // The reader opens the pipe once the writer has; it takes everything until the writer closes.
-        auto read = std::async(std::launch::async, [&] { return ReadWholeFile(fifo); });
+        // The reader is there first (a pipe nobody reads is refused); it takes everything until
+        // the writer closes.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ::fcntl(reader, F_SETFL, 0);
+        auto read = std::async(std::launch::async, [reader] {
+            QFile file;
+            file.open(reader, QIODevice::ReadOnly, QFile::AutoCloseHandle);
+            return file.readAll();
+        });
         save.save(fifo);
         EXPECT_EQ(read.get(), expected);
         EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
@@ -207,4 +223,82 @@ TEST(FileWriter, ASymbolicLinkStaysALink)
                 QStringList{"file"});
         }
     }
+}
+
+// A save killed at any point (the process ended by SIGKILL, as by the out-of-memory killer or a
+// session logging out) leaves the old file or the new one, whole, and at most one temporary file
+// of ours, which the next save removes.
+TEST(FileWriter, ASaveKilledAnywhereLeavesTheOldOrTheNewFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stage.dat");
+    QByteArray old(8 << 20, '\0'), fresh(6 << 20, '\0');
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = char(i * 7 + i / 4096);
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        fresh[i] = char(i * 13 + 1);
+    const auto save = [&path, &fresh] {
+        TMemoryStream stream;
+        stream.SetBytes(fresh);
+        stream.SaveToFile(path);
+    };
+    const auto leftovers = [&dir] {
+        return QDir(dir.path()).entryList({".ruzev4-save-*"}, QDir::Files | QDir::Hidden | QDir::System).size();
+    };
+    // A child that saves, from its fork to its end; the kills are spread over a little more than
+    // what one such child takes.
+    const auto startSaving = [&save] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                save();
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        return child;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t timed = startSaving();
+    ASSERT_GT(timed, 0);
+    ::waitpid(timed, nullptr, 0);
+    const qint64 saveMicroseconds = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<qint64> delay(0, saveMicroseconds * 3 / 2);
+    int old_ = 0, new_ = 0;
+    for (int run = 0; run < 50; ++run) {
+        WriteWholeFile(path, old);
+        const pid_t child = startSaving();
+        ASSERT_GT(child, 0);
+        ::usleep(useconds_t(delay(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const QByteArray now = ReadWholeFile(path);
+        EXPECT_TRUE(now == old || now == fresh) << "run " << run << ": " << now.size() << " bytes of neither";
+        (now == old ? old_ : new_) += 1;
+        EXPECT_LE(leftovers(), 1) << "run " << run;
+    }
+    std::cout << "[          ] of 50 killed saves " << old_ << " left the old file, " << new_ << " the new one\n";
+    save();
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(ReadWholeFile(path), fresh);
+}
+
+// The temporary file of a save whose process is gone is removed by the next save into its folder;
+// that of a save still running (it holds the file's lock) is not.
+TEST(FileWriter, LeftoversOfDeadSavesGoAtTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString dead = dir.filePath(".ruzev4-save-Dead00"), alive = dir.filePath(".ruzev4-save-Alive0");
+    WriteWholeFile(dead, "left by a killed save");
+    WriteWholeFile(alive, "being written");
+    QFile running(alive);
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+    SaveWholeFile(dir.filePath("stage.dat"), "new", 3);
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(alive));
+    EXPECT_EQ(ReadWholeFile(dir.filePath("stage.dat")), "new");
 }

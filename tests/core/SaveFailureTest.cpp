@@ -8,10 +8,10 @@
 #include "platform/MemoryStream.h"
 #include "support/Files.h"
 #include "support/OrdinaryUser.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -64,14 +64,6 @@ QByteArray Old(int bytes)
     for (int i = 0; i < bytes; ++i)
         old[i] = char(i * 31 + 7);
     return old;
-}
-
-// Runs a program quietly; true when it ran and succeeded.
-bool RunQuietly(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // What a folder holds.
@@ -212,10 +204,9 @@ TEST_F(SaveFailure, FullDisk)
 {
     const QString mountPoint = dir.filePath(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkdir(mountPoint));
-    if (!RunQuietly(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}))
-        GTEST_SKIP() << "no small disk to fill: mounting a tmpfs needs the superuser and a sandbox that allows it";
-    const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
-        &mountPoint, [](const QString* point) { RunQuietly(QStringLiteral("umount"), {*point}); });
+    const TSmallDisk disk(mountPoint, QStringLiteral("64k"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << TSmallDisk::Unavailable;
     const QString path = mountPoint + QStringLiteral("/stage.dat");
     const QByteArray old = Old(40 * 1024);
     WriteWholeFile(path, old);

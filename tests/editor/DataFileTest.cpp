@@ -112,7 +112,9 @@ TEST_F(EditorTest, FilesThatCannotBeOpenedOrCreatedShowThePlatformsMessage)
     Answer(Path("no/such/folder/stage.dat"));
     form->BtnDataSave->click();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], QStringLiteral("ファイル %1 を作成できません").arg(Path("no/such/folder/stage.dat")));
+    EXPECT_EQ(messages[1],
+        QStringLiteral("ファイル %1 を作成できません（No such file or directory）")
+            .arg(Path("no/such/folder/stage.dat")));
 }
 
 TEST_F(EditorTest, PipesDevicesFoldersAndHugeFilesAreRefusedWithoutWaitingOrFillingMemory)
@@ -259,5 +261,6 @@ TEST_F(EditorTest, LayoutPictureIsTheWholeStageWhateverTheViewShows)
     Answer(Path("no/folder/map.bmp"));
     form->BtnSaveMap->click();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("ファイル %1 を作成できません").arg(Path("no/folder/map.bmp")));
+    EXPECT_EQ(messages[0],
+        QStringLiteral("ファイル %1 を作成できません（No such file or directory）").arg(Path("no/folder/map.bmp")));
 }

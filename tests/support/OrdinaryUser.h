@@ -4,6 +4,7 @@
 // forked child that saves becomes nobody first.
 #include <QFile>
 #include <QString>
+#include <grp.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -16,4 +17,8 @@ inline bool GiveToOrdinaryUser(const QString& path)
 }
 
 // In a forked child: becomes nobody when running as the superuser. False when that failed.
-inline bool BecomeOrdinaryUser() { return geteuid() != 0 || (::setgid(NobodyId) == 0 && ::setuid(NobodyId) == 0); }
+// The superuser's own groups go too, so that nothing is allowed through them.
+inline bool BecomeOrdinaryUser()
+{
+    return geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(NobodyId) == 0 && ::setuid(NobodyId) == 0);
+}
