@@ -9,15 +9,14 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
-#include <cstdio>
 
 namespace {
 
-QStringList ArgumentsOf(int argc, char** argv)
+QList<QByteArray> ArgumentsOf(int argc, char** argv)
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     return arguments;
 }
 
@@ -42,10 +41,8 @@ int main(int argc, char** argv)
     QString stageFile, sheetFile;
     {
         const TCommandLine commandLine = ParseCommandLine(ArgumentsOf(argc, argv));
-        if (!commandLine.run) {
-            std::fputs(commandLine.output.toLocal8Bit().constData(), commandLine.outputIsError ? stderr : stdout);
-            return commandLine.exitCode;
-        }
+        if (!commandLine.run)
+            return PrintCommandLineOutput(commandLine);
         stageFile = commandLine.stageFile;
         sheetFile = commandLine.sheetFile;
     }

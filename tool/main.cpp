@@ -3,24 +3,21 @@
 #include "BuildInfo.h"
 #include "ToolCommands.h"
 
+#include "platform/CommandLineChecks.h"
 #include "platform/Errors.h"
 #include "stage/Stage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <new>
 
 namespace {
 
 constexpr int ExitBadInput = 1;
-constexpr int ExitUsage = 2;
 
 struct TCommand {
     QString name;
@@ -42,16 +39,13 @@ void PrintError(const QString& text)
     std::exit(ExitUsage);
 }
 
-// The exit code once what went to standard output has reached it: a full disk or a closed pipe
-// there is a failure of the command, not a success.
+// The exit code once what went to standard output has reached it.
 int ExitCodeAfterStandardOutput(int code)
 {
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
-    if (flushed && !std::ferror(stdout))
+    const QString error = StandardOutputError();
+    if (error.isEmpty())
         return code;
-    PrintError(flushed ? QStringLiteral("Cannot write to standard output.")
-                       : QStringLiteral("Cannot write to standard output: %1.").arg(std::strerror(error)));
+    PrintError(error);
     return ExitBadInput;
 }
 
@@ -59,18 +53,6 @@ int ExitCodeAfterStandardOutput(int code)
 {
     std::fputs(text.toUtf8().constData(), stdout);
     std::exit(ExitCodeAfterStandardOutput(0));
-}
-
-// A file name whose bytes are not text in the locale's encoding would come back from Qt as
-// other bytes (U+FFFD in place of each bad one), and the tool would read or write a file under
-// a name nobody gave it.
-void CheckArgumentsAreText(const QList<QByteArray>& rawArguments)
-{
-    for (qsizetype i = 1; i < rawArguments.size(); ++i)
-        if (QFile::encodeName(QFile::decodeName(rawArguments[i])) != rawArguments[i])
-            UsageError(QStringLiteral("Argument %1 ('%2') is not text in the locale's encoding; nothing was done.")
-                           .arg(i)
-                           .arg(QFile::decodeName(rawArguments[i])));
 }
 
 QList<TCommand> Commands()
@@ -119,7 +101,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("ruzev4-tool");
     QCoreApplication::setApplicationVersion(RUZEV4_VERSION);
-    CheckArgumentsAreText(rawArguments);
+    if (const QString error = ArgumentNotTextError(rawArguments); !error.isEmpty())
+        UsageError(error);
     const QStringList arguments = QCoreApplication::arguments();
     const QList<TCommand> commands = Commands();
 
@@ -167,10 +150,8 @@ int main(int argc, char** argv)
         UsageError(QStringLiteral("Unexpected argument '%1'.").arg(given[command->arguments.size()]));
     if (!command->requiredOption.isEmpty() && !parser.isSet(command->requiredOption))
         UsageError(QStringLiteral("Missing option '--%1'.").arg(command->requiredOption));
-    // An empty name is never a file: "--sheet ''" would otherwise quietly mean no sheet.
-    for (const QCommandLineOption& option : command->options)
-        if (parser.values(option).contains(QString()))
-            UsageError(QStringLiteral("Option '--%1' is empty.").arg(option.names().constFirst()));
+    if (const QString error = EmptyOptionError(parser, command->options); !error.isEmpty())
+        UsageError(error);
     for (qsizetype i = 0; i < given.size(); ++i)
         if (given[i].isEmpty())
             UsageError(QStringLiteral("Argument %1 is empty.").arg(command->arguments[i].first));

@@ -4,6 +4,7 @@
 #include "BuildInfo.h"
 #include "editor/AppFolders.h"
 #include "editor/CommandLine.h"
+#include "platform/CommandLineChecks.h"
 #include "platform/MemoryStream.h"
 
 #include <QStandardPaths>
@@ -29,28 +30,35 @@ QByteArray OneScreenStage(uint16_t chip, uint8_t hit)
 TEST(CommandLineTest, ArgumentsGiveFilesOrAnAnswerWithoutAWindow)
 {
     struct Case {
-        QStringList arguments;
+        QList<QByteArray> arguments;
         bool run;
         int exitCode;
         QString stage, sheet, outputHas;
     };
     const QString version = QStringLiteral("ruzev4 " RUZEV4_VERSION "\n");
+    const QString notText = QStringLiteral("is not text in the locale's encoding");
     for (const Case& c : {
-             Case{{}, true, 0, {}, {}, {}},
-             Case{{"a.dat"}, true, 0, "a.dat", {}, {}},
+             Case{{}, true, 0, {}, {}, {}}, Case{{"a.dat"}, true, 0, "a.dat", {}, {}},
              Case{{"a.dat", "--sheet", "s.bmp"}, true, 0, "a.dat", "s.bmp", {}},
              Case{{"--sheet=s.bmp"}, true, 0, {}, "s.bmp", {}},
+             Case{{"見取り図.dat", "--sheet", "チップ.bmp"}, true, 0, "見取り図.dat", "チップ.bmp", {}},
              Case{{"-platform", "offscreen", "a.dat"}, true, 0, "a.dat", {}, {}}, // Qt's own, passed on
-             Case{{"--help"}, false, 0, {}, {}, "--sheet <SHEET.bmp>"},
-             Case{{"-h"}, false, 0, {}, {}, "[STAGE.dat]"},
-             Case{{"--version"}, false, 0, {}, {}, version},
-             Case{{"-v", "a.dat"}, false, 0, {}, {}, version},
+             Case{{"--help"}, false, 0, {}, {}, "--sheet <SHEET.bmp>"}, Case{{"-h"}, false, 0, {}, {}, "[STAGE.dat]"},
+             Case{{"--version"}, false, 0, {}, {}, version}, Case{{"-v", "a.dat"}, false, 0, {}, {}, version},
              Case{{"--bogus"}, false, ExitUsage, {}, {}, "Unknown option 'bogus'"},
              Case{{"a.dat", "b.dat"}, false, ExitUsage, {}, {}, "Unexpected argument 'b.dat'"},
              Case{{"a.dat", "--sheet"}, false, ExitUsage, {}, {}, "Missing value after '--sheet'"},
+             // An empty name is no file, not "no sheet" or "no stage".
+             Case{{"a.dat", "--sheet="}, false, ExitUsage, {}, {}, "Option '--sheet' is empty"},
+             Case{{"--sheet", "", "a.dat"}, false, ExitUsage, {}, {}, "Option '--sheet' is empty"},
+             Case{{"", "--sheet", "s.bmp"}, false, ExitUsage, {}, {}, "Argument STAGE.dat is empty"},
+             // Bytes that are not UTF-8 would come back as other bytes and name another file.
+             Case{{"\xff\xfe.dat"}, false, ExitUsage, {}, {}, "Argument 1 ('\uFFFD\uFFFD.dat') " + notText},
+             Case{{"a.dat", "--sheet", "s\xc3.bmp"}, false, ExitUsage, {}, {}, "Argument 3 ('s\uFFFD.bmp') " + notText},
+             Case{{"--sheet=\xed\xa0\x80.bmp", "--help"}, false, ExitUsage, {}, {}, notText}, // a UTF-16 surrogate
          }) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const TCommandLine line = ParseCommandLine(QStringList{"/opt/x/ruzev4"} + c.arguments);
+        SCOPED_TRACE(c.arguments.join(' ').toHex(' ').toStdString());
+        const TCommandLine line = ParseCommandLine(QList<QByteArray>{"/opt/x/ruzev4"} + c.arguments);
         EXPECT_EQ(line.run, c.run);
         EXPECT_EQ(line.exitCode, c.exitCode);
         EXPECT_EQ(line.stageFile, c.stage);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The packages, built once by CPack from the build folder: the .deb unpacked (no system-wide
 # install) and its ruzev4-tool run, its dependencies taken from the libraries it links, lintian
-# without errors; the portable folder unpacked and run where it lies; the desktop entry and the
-# AppStream metainfo validated.
+# without errors and without a hardening tag; the portable folder unpacked and run where it lies;
+# the desktop entry and the AppStream metainfo validated.
 set -euo pipefail
 build=$(realpath "$1")
 version=$2
@@ -23,8 +23,12 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 desktop-file-validate "$work/deb/usr/share/applications/org.ruzev4.ruzev4.desktop"
 appstreamcli validate --no-net --explain "$work/deb/usr/share/metainfo/org.ruzev4.ruzev4.metainfo.xml"
-lintian --fail-on error "$deb" | tee "$work/lintian.log"
+lintian -I --fail-on error "$deb" | tee "$work/lintian.log"
 echo "lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors, $(grep -c '^W:' "$work/lintian.log" || true) warnings"
+# The programs are built with the distribution's hardening, which lintian tells at the level info.
+if grep -q ' hardening-' "$work/lintian.log"; then
+  echo "the programs lack hardening:"; grep ' hardening-' "$work/lintian.log"; exit 1
+fi
 
 # The portable folder: every file beside the executables, as in the build folder.
 tar -xzf "$portable" -C "$work"
