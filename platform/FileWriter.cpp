@@ -161,8 +161,11 @@ int CopyAttributes(int fd, const QByteArray& oldFile, const struct stat& old)
 {
     mode_t mode = old.st_mode & 07777;
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        ::fchown(fd, uid_t(-1), old.st_gid); // the group alone, where the user belongs to it
         mode &= ~mode_t(S_ISUID | S_ISGID);
+        // The group alone, where the user belongs to it. Else the file is in the user's own
+        // group, whose members had only what the old file gave others: no more now.
+        if (::fchown(fd, uid_t(-1), old.st_gid) != 0)
+            mode &= ~(mode_t(070) & ~((mode & 07) << 3));
     }
     if (::fchmod(fd, mode) != 0)
         return errno;
@@ -288,7 +291,8 @@ void TFileWriter::OpenInPlace(qint64 length)
         }
     }
     if (error != 0) {
-        ::ftruncate(fd_, oldLength_); // what was added goes again; the old bytes were not touched
+        // What was added goes again; the old bytes were not touched.
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, oldLength_);
         ThrowWriteError(error);
     }
 }

@@ -330,6 +330,22 @@ std::vector<TCase> Cases()
                 state.uid = Nobody;
                 state.mode &= ~mode_t(S_ISUID | S_ISGID);
             }},
+        // nobody's file in a group nobody is not in: the new file is in nobody's own group, which
+        // gets no more than others had.
+        {"file in a group the user is not in", true, true,
+            [](const QString& folder, TLayout& layout) {
+                Chmod(folder, 0777);
+                layout.saveTo = folder + "/stage.dat";
+                WriteWholeFile(layout.saveTo, Old(4000));
+                Chown(layout.saveTo, Nobody, 0);
+                Chmod(layout.saveTo, 0664);
+            },
+            "",
+            [](TFileState& state) {
+                state.bytes = NewBytes;
+                state.gid = NoGroup;
+                state.mode = S_IFREG | 0644;
+            }},
         {"file with an ACL", false, false,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/stage.dat";
