@@ -50,9 +50,13 @@ public:
                 group_ = {};
                 return;
             }
-            if (!(std::ofstream(group_.LimitFile()) << (512LL << 20) << std::flush))
-                reason_ = "cannot set the memory limit of " + group_.folder.string() +
-                    " (the memory controller is not enabled below its parent)";
+            // Version 2 shows memory.max only where the parent passes the controller down.
+            const std::string limit = std::to_string(512LL << 20);
+            const int file = ::open(group_.LimitFile().c_str(), O_WRONLY | O_CLOEXEC);
+            if (file < 0 || ::write(file, limit.data(), limit.size()) != ssize_t(limit.size()))
+                reason_ = "cannot set the memory limit in " + group_.folder.string() + ": " + std::strerror(errno);
+            if (file >= 0)
+                ::close(file);
             return;
         }
         reason_ = "no control group with the memory controller holds this process";
