@@ -112,20 +112,41 @@ std::vector<TCase> Cases()
     };
 }
 
+// The files below a fresh folder, whose path it gives.
+std::filesystem::path WriteFixture(
+    const QTemporaryDir& dir, const std::vector<std::pair<const char*, const char*>>& files)
+{
+    for (const auto& [path, contents] : files) {
+        const QString file = dir.filePath(QString::fromUtf8(path));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        WriteWholeFile(file, contents);
+    }
+    return QFile::encodeName(dir.path()).toStdString();
+}
+
 } // namespace
 
 TEST(AvailableMemory, IsTheLeastOfTheSystemAndEveryEnclosingGroup)
 {
     for (const TCase& c : Cases()) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        for (const auto& [path, contents] : c.files) {
-            const QString file = dir.filePath(QString::fromUtf8(path));
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-            WriteWholeFile(file, contents);
-        }
-        const std::filesystem::path base = QFile::encodeName(dir.path()).toStdString();
+        const QTemporaryDir dir;
+        const std::filesystem::path base = WriteFixture(dir, c.files);
         EXPECT_EQ(AvailableMemoryIn(base / "proc", base / "root"), c.expected);
     }
+}
+
+TEST(AvailableMemory, GroupsRunFromTheProcesssOwnUpToEachMountsRoot)
+{
+    const QTemporaryDir dir;
+    const std::filesystem::path base = WriteFixture(dir,
+        {{"proc/self/cgroup", "9:name=systemd:/\n4:memory:/process_api/abc\n0::/user.slice\n"},
+            {"proc/self/mountinfo", HybridMounts}});
+    const std::filesystem::path v1 = base / "root/sys/fs/cgroup/memory", v2 = base / "root/sys/fs/cgroup/unified";
+    std::vector<std::pair<std::filesystem::path, bool>> groups;
+    for (const TMemoryGroup& group : MemoryGroupsIn(base / "proc", base / "root"))
+        groups.emplace_back(group.folder, group.version2);
+    EXPECT_EQ(groups,
+        (std::vector<std::pair<std::filesystem::path, bool>>{{v1 / "process_api/abc", false},
+            {v1 / "process_api", false}, {v1, false}, {v2 / "user.slice", true}, {v2, true}}));
 }
