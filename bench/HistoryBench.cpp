@@ -1,7 +1,11 @@
 // The stage's history: undo and redo of a whole-stage step on a large stage against copying its
 // three layers once (goal: at most twice the copy), and the bytes a long pen stroke's step holds
-// (goal: at most 16 bytes a changed cell plus a constant).
+// (goal: at most 16 bytes a changed cell plus a constant). The history reads how much memory is
+// still available once for each step (for a stroke, at its first cell): that read is measured
+// alone, and the stroke once with the read and once with a figure handed in, which leaves the
+// cost of the cells.
 #include "FilledStage.h"
+#include "platform/AvailableMemory.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
@@ -41,9 +45,12 @@ void BM_UndoRedoInsertScreenColumn(benchmark::State& state)
 }
 BENCHMARK(BM_UndoRedoInsertScreenColumn)->Unit(benchmark::kMicrosecond);
 
-// The step of a stroke of a press and 200 moves, each onto a cell of its own.
+// The step of a stroke of a press and 200 moves, each onto a cell of its own; with figure_given,
+// the available memory comes from a figure rather than from the system.
 void BM_StrokeOf200Moves(benchmark::State& state)
 {
+    if (state.range(0) != 0)
+        AvailableMemoryHook = [] { return std::optional<int64_t>(int64_t(1) << 40); };
     constexpr int Cells = 201;
     size_t bytes = 0, constant = 0;
     for (auto _ : state) {
@@ -65,9 +72,18 @@ void BM_StrokeOf200Moves(benchmark::State& state)
     state.counters["step_bytes"] = double(bytes);
     state.counters["constant_bytes"] = double(constant);
     state.counters["bytes_per_cell"] = double(bytes - constant) / Cells;
+    AvailableMemoryHook = nullptr;
     ResetModule();
 }
-BENCHMARK(BM_StrokeOf200Moves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeOf200Moves)->ArgName("figure_given")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The figure the history reads once for each step, from /proc and the control group files.
+void BM_ReadAvailableMemory(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AvailableMemory());
+}
+BENCHMARK(BM_ReadAvailableMemory)->Unit(benchmark::kMicrosecond);
 
 // A one-cell step pushed onto a history that is full of such steps: now and then the oldest go
 // and Qt's stack is rebuilt with the rest, at a cost that grows with the number of steps held.

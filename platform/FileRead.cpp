@@ -1,11 +1,13 @@
 #include "platform/FileRead.h"
 
+#include "platform/AvailableMemory.h"
 #include "platform/Errors.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +48,14 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize)
     // the end of the file or one byte past maxSize, whichever comes first.
     const qint64 wanted = maxSize + 1;
     QByteArray bytes;
-    bytes.resize(qsizetype(std::min<qint64>(status.st_size, wanted)));
+    // Linux would grant a buffer beyond what the program may still take, then end it as the file
+    // fills the buffer.
+    const auto grow = [&](qint64 size) {
+        if (const std::optional<int64_t> available = AvailableMemory(); available && size - bytes.size() > *available)
+            throw std::bad_alloc();
+        bytes.resize(qsizetype(size));
+    };
+    grow(std::min<qint64>(status.st_size, wanted));
     qint64 filled = 0;
     const auto readSome = [&](char* into, qint64 count) {
         for (;;) {
@@ -69,7 +78,7 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize)
         char next;
         if (readSome(&next, 1) == 0)
             break;
-        bytes.resize(qsizetype(std::min<qint64>(wanted, std::max<qint64>(2 * filled, 4096))));
+        grow(std::min<qint64>(wanted, std::max<qint64>(2 * filled, 4096)));
         bytes[qsizetype(filled++)] = next;
     }
     bytes.truncate(qsizetype(filled));

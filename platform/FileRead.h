@@ -8,4 +8,6 @@
 // maxSize says that the file is longer, without the rest of it being read. A pipe, a device or
 // a folder is refused before a byte is read (a pipe without a writer would wait for ever, and
 // /dev/zero never ends), as is a file that cannot be opened or read: both raise FileOpenError.
+// A file longer than the memory the program may still take (AvailableMemory) throws
+// std::bad_alloc before it is read.
 QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize);

@@ -1,5 +1,7 @@
 #include "stage/History.h"
 
+#include "platform/AvailableMemory.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -133,7 +135,7 @@ void TStageHistory::Push(std::unique_ptr<TStep> step)
     command.release();
     replaying_ = false;
     bytes_ = bytes_ - discarded + added;
-    KeepWithinLimit();
+    KeepWithinMemory();
 }
 
 void TStageHistory::RecordCells(TCellChanges changes)
@@ -226,7 +228,8 @@ TStepKind TStageHistory::Move(bool undo)
     else
         stack_.redo();
     bytes_ = bytes_ - before + step.Bytes();
-    Guarded(*this, [&] { KeepWithinLimit(); });
+    // The exchange moved bytes between the stage and the step: the reserve changed with it.
+    Guarded(*this, [&] { KeepWithinMemory(); });
     return kind;
 }
 
@@ -263,17 +266,32 @@ size_t TStageHistory::CountBytes() const
     return bytes;
 }
 
+void TStageHistory::KeepWithinMemory()
+{
+    const std::optional<int64_t> available = AvailableMemory();
+    if (!available) {
+        memoryLimit_ = SIZE_MAX;
+    } else {
+        // What the steps hold is already taken; what is still available may be added to it.
+        const int64_t reserve = StageLayerBytes(StageWidth, StageHeight) + int64_t(MemoryHeadroom);
+        const int64_t room = int64_t(bytes_) + *available - reserve;
+        memoryLimit_ = size_t(std::max<int64_t>(room, 0));
+    }
+    KeepWithinLimit();
+}
+
 void TStageHistory::KeepWithinLimit()
 {
-    if (bytes_ <= byteLimit_)
+    const size_t limit = CurrentLimit();
+    if (bytes_ <= limit)
         return;
     // The oldest steps go until the history is a sixteenth below the limit: dropping rebuilds
     // Qt's stack, which then happens once for every sixteenth of the limit taken by new steps,
-    // not on every push.
-    const size_t target = byteLimit_ - byteLimit_ / 16;
+    // not on every push. The newest step stays whenever it fits on its own.
+    const size_t target = limit - limit / 16;
     int drop = 0;
     size_t remaining = bytes_;
-    while (drop < stack_.count() && remaining > target)
+    while (drop < stack_.count() && remaining > target && !(drop == stack_.count() - 1 && remaining <= limit))
         remaining -= Held(StepAt(drop++), sizeof(TCommand));
     if (drop > stack_.index()) {
         // Steps that are still to be done again would lose the steps before them: all go. The

@@ -17,11 +17,22 @@
 // sixteenth makes that rebuild rare rather than a cost of every push once the history is full. A step too large on its
 // own, or running out of memory while recording, empties the history; the stage stays as the operation left it and
 // counts as changed.
+//
+// Where memory is short (a control group's limit, a small machine) the limit is lower: the
+// history holds no more than it holds now plus what the program may still take (AvailableMemory),
+// less a reserve of the stage's own size and MemoryHeadroom. The next change of size or insertion
+// builds its layers beside the stage, and a save builds the file in memory, each about the
+// stage's size again; the headroom is for the window (a redraw, a message box, a file dialog).
+// Without the reserve the history would fill what a control group allows and the next operation
+// would be refused, or the kernel would end the program. The figure is read once for each step,
+// as it is pushed (for a stroke, at its first cell): a stroke's further cells are held to it.
 #include "stage/LayerCell.h"
 #include "stage/StageLayers.h"
 
 #include <QUndoStack>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -32,6 +43,7 @@ enum class TStepKind { None, Cells, Stage };
 class TStageHistory {
 public:
     static constexpr size_t DefaultByteLimit = size_t(256) << 20;
+    static constexpr size_t MemoryHeadroom = size_t(16) << 20;
 
     TStageHistory();
     ~TStageHistory();
@@ -77,6 +89,8 @@ public:
     size_t Bytes() const { return bytes_; }
     size_t ByteLimit() const { return byteLimit_; }
     void SetByteLimit(size_t bytes);
+    // The most the history keeps now: ByteLimit(), or less when memory was short at the last step.
+    size_t CurrentLimit() const { return std::min(byteLimit_, memoryLimit_); }
     // The bytes counted afresh from every step (Bytes() keeps a running count).
     size_t CountBytes() const;
 
@@ -89,11 +103,14 @@ private:
     void Push(std::unique_ptr<TStep> step);
     TStepKind Move(bool undo);
     void KeepWithinLimit();
+    void KeepWithinMemory();
     void Rebuild(int drop, size_t remaining);
 
     QUndoStack stack_;
     size_t bytes_ = 0;
     size_t byteLimit_ = DefaultByteLimit;
+    // What memory allowed the history when the last step was pushed; no bound before.
+    size_t memoryLimit_ = SIZE_MAX;
     // While set, the commands leave the stage alone: Qt's stack calls redo on every push, and
     // the rebuild moves its position through the steps.
     bool replaying_ = false;

@@ -26,10 +26,15 @@ void ResetModule()
     StageHistory().Clear();
 }
 
-void CheckMemoryForStage(int32_t width, int32_t height)
+int64_t StageLayerBytes(int32_t width, int32_t height)
 {
     const int64_t cells = int64_t(std::max(ColumnsOf(width), 0)) * std::max(RowsOf(height), 0);
-    const int64_t bytes = cells * int64_t(2 * sizeof(uint16_t) + sizeof(uint8_t));
+    return cells * int64_t(2 * sizeof(uint16_t) + sizeof(uint8_t));
+}
+
+void CheckMemoryForStage(int32_t width, int32_t height)
+{
+    const int64_t bytes = StageLayerBytes(width, height);
     if (bytes == 0)
         return;
     const std::optional<int64_t> available = AvailableMemory();

@@ -70,9 +70,12 @@ constexpr bool StageSizeInRange(int32_t width, int32_t height)
     return width >= 0 && height >= 0 && int64_t(width) * height <= INT32_MAX;
 }
 
+// The bytes the three layers of a stage of the given size in pixels take.
+int64_t StageLayerBytes(int32_t width, int32_t height);
+
 // Throws std::bad_alloc, before anything is allocated, when the three layers of a stage of the
-// given size need more memory than the system says it has available: Linux would grant it and
-// then end the program as the layers are filled.
+// given size need more memory than the program may still take (AvailableMemory): Linux would
+// grant it and then end the program as the layers are filled.
 void CheckMemoryForStage(int32_t width, int32_t height);
 
 // Sets StageWidth and StageHeight and resizes the three layers to match (kept cells keep their

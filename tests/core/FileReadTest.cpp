@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/FileRead.h"
 #include "platform/MemoryStream.h"
+#include "support/AvailableMemoryFigure.h"
 #include "support/Files.h"
 #include "support/StageSnapshot.h"
 
@@ -74,6 +75,23 @@ TEST(FileRead, ReadsTheWholeFileOrOneByteMoreThanTheLimit)
 
     WriteWholeFile(path, {});
     EXPECT_EQ(ReadRegularFile(path, 10), QByteArray());
+}
+
+TEST(FileRead, AFileLongerThanTheMemoryLeftIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.dat"));
+    WriteWholeFile(path, QByteArray(100, 'x'));
+    TMemoryStream stream;
+    stream.SetBytes("old");
+    {
+        const TAvailableMemoryFigure available(99);
+        EXPECT_THROW(stream.LoadFromFile(path), std::bad_alloc);
+        EXPECT_EQ(stream.Bytes(), "old");
+    }
+    const TAvailableMemoryFigure available(100);
+    stream.LoadFromFile(path);
+    EXPECT_EQ(stream.Bytes(), QByteArray(100, 'x'));
 }
 
 TEST(FileRead, FilesLongerThanAnyOfTheirFormatGetTheSizeMessageUnread)

@@ -1,6 +1,7 @@
-// The stage's history without a window: what a step holds, the byte limit, loads that are taken
-// aside, and the cells a save empties.
+// The stage's history without a window: what a step holds, the byte limit and the lower one where
+// memory is short, loads that are taken aside, and the cells a save empties.
 #include "files/DataFile.h"
+#include "platform/AvailableMemory.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/StageEdit.h"
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override
     {
+        AvailableMemoryHook = nullptr;
         StageHistory().SetByteLimit(TStageHistory::DefaultByteLimit);
         ResetModule();
     }
@@ -137,6 +139,68 @@ TEST_F(History, AStepLargerThanTheLimitEmptiesTheHistoryNotTheOperation)
     EXPECT_EQ(history.Bytes(), 0u);
     EXPECT_TRUE(history.Changed());
     EXPECT_EQ(history.Undo(), TStepKind::None);
+}
+
+TEST_F(History, WhereMemoryIsShortTheOldestStepsGoSoThatTheReserveStaysFree)
+{
+    // The history may hold what it holds plus what is available, less the stage's size and the
+    // headroom: with a figure that does not shrink as steps are pushed, the reserve decides.
+    int64_t available = int64_t(1) << 40;
+    AvailableMemoryHook = [&] { return std::optional<int64_t>(available); };
+    const auto reserve = [](int32_t width) {
+        return StageLayerBytes(width, StageHeight) + int64_t(TStageHistory::MemoryHeadroom);
+    };
+    for (uint16_t chip = 1; chip <= 3; ++chip)
+        Paint({{chip, 0}}, chip);
+    const size_t step = history.Bytes() / 3;
+
+    // One byte short: the oldest step goes, and with it a sixteenth for the rebuild.
+    available = reserve(StageWidth) - 1;
+    Paint({{4, 0}}, 4);
+    EXPECT_EQ(history.Count(), 3);
+    EXPECT_EQ(history.CurrentLimit(), 4 * step - 1);
+    EXPECT_EQ(history.Bytes(), history.CountBytes());
+
+    // Room for the newest step alone, though not for a sixteenth below it: it stays.
+    available = reserve(StageWidth + ScreenWidth) - int64_t(history.Bytes());
+    InsertColumn();
+    EXPECT_EQ(history.Count(), 1);
+    EXPECT_EQ(history.Bytes(), history.CurrentLimit());
+    history.Undo();
+    EXPECT_EQ(StageWidth, 512);
+    EXPECT_EQ(MapBack[4][0], 4);
+    available = int64_t(1) << 40;
+    history.Redo();
+
+    // No room even for the newest: the history forgets, the stage stays as the operation left it.
+    available = 0;
+    Paint({{5, 0}}, 5);
+    EXPECT_EQ(MapBack[5][0], 5);
+    EXPECT_EQ(history.Count(), 0);
+    EXPECT_EQ(history.Bytes(), 0u);
+    EXPECT_TRUE(history.Changed());
+}
+
+TEST_F(History, MemoryIsReadOnceForEachStepNotForEachCell)
+{
+    int reads = 0;
+    AvailableMemoryHook = [&] {
+        ++reads;
+        return std::optional<int64_t>(int64_t(1) << 40);
+    };
+    CurMapChip = 50000; // in no cell yet
+    for (int i = 0; i < 300; ++i)
+        history.RecordStrokeCell(*PaintCell(LayerBack, {i % 32, i / 32 % 28}));
+    history.EndStroke();
+    EXPECT_EQ(reads, 1); // at the stroke's first cell
+    history.RecordCells({*PaintCell(LayerFore, {0, 0})});
+    EXPECT_EQ(reads, 2);
+    InsertColumn(); // the insertion's own check of the layers' size reads it too
+    EXPECT_EQ(reads, 4);
+    history.Undo(); // the exchange moved the stage's bytes into the step
+    history.Redo();
+    EXPECT_EQ(reads, 6);
+    EXPECT_EQ(history.Count(), 3);
 }
 
 TEST_F(History, WholeStageStepsExchangeRatherThanCopy)
