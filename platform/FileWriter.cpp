@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <optional>
+#include <pthread.h>
 #include <utility>
 #include <vector>
 
@@ -200,6 +203,36 @@ bool StickyForUs(const QByteArray& folder, const struct stat& file)
         info.st_uid != me;
 }
 
+// While it lives, a reader that goes away from a pipe makes a write fail with EPIPE instead of
+// raising SIGPIPE, whose default ends the program, and the user's unsaved work with it. The
+// signal a write raises goes to the writing thread: held back here, then taken off unseen.
+class TPipeSignalHeld {
+public:
+    TPipeSignalHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        alreadyPending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~TPipeSignalHeld()
+    {
+        sigset_t pending;
+        if (!alreadyPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+            const timespec now{};
+            while (::sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) { }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    TPipeSignalHeld(const TPipeSignalHeld&) = delete;
+    TPipeSignalHeld& operator=(const TPipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_, before_;
+    bool alreadyPending_ = false;
+};
+
 } // namespace
 
 TFileWriter::TFileWriter(const QString& fileName, qint64 length, TFlush flush) : fileName_(fileName), flush_(flush)
@@ -309,6 +342,9 @@ void TFileWriter::Discard()
 
 void TFileWriter::Write(const char* bytes, qint64 count)
 {
+    std::optional<TPipeSignalHeld> pipeSignal;
+    if (way_ == TWay::Stream)
+        pipeSignal.emplace();
     while (count > 0) {
         const ssize_t written = ::write(fd_, bytes, size_t(std::min<qint64>(count, qint64(1) << 30)));
         if (written < 0 && errno == EINTR)

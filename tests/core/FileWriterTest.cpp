@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "files/LayoutPicture.h"
 #include "platform/Bitmap.h"
+#include "platform/Errors.h"
 #include "platform/FileWriter.h"
 #include "platform/MemoryStream.h"
 #include "support/Files.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -91,15 +93,25 @@ TEST(FileWriter, APipeIsWrittenIntoAndStaysAPipe)
     for (const TSave& save : Saves()) {
         SCOPED_TRACE(save.what);
         const QByteArray expected = save.expected();
-        // The reader is there first (a pipe nobody reads is refused); it takes everything until
-        // the writer closes.
+        // The reader is there first (a pipe nobody reads is refused). It takes everything until
+        // the writer closes: the end of the pipe counts only once the writer has come, since a
+        // pipe that never had a writer reads as ended too.
         const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        ::fcntl(reader, F_SETFL, 0);
         auto read = std::async(std::launch::async, [reader] {
-            QFile file;
-            file.open(reader, QIODevice::ReadOnly, QFile::AutoCloseHandle);
-            return file.readAll();
+            QByteArray got;
+            char buffer[65536];
+            pollfd ready{reader, POLLIN, 0};
+            for (bool more = true; more && ::poll(&ready, 1, 20000) == 1;) {
+                const ssize_t size = ::read(reader, buffer, sizeof buffer);
+                if (size > 0)
+                    got.append(buffer, size);
+                more = size > 0 || (size < 0 && errno == EAGAIN) || (size == 0 && got.isEmpty());
+                if (size == 0 && got.isEmpty())
+                    ::usleep(1000); // no writer yet
+            }
+            ::close(reader);
+            return got;
         });
         save.save(fifo);
         EXPECT_EQ(read.get(), expected);
@@ -301,4 +313,34 @@ TEST(FileWriter, LeftoversOfDeadSavesGoAtTheNextSave)
     EXPECT_FALSE(QFile::exists(dead));
     EXPECT_TRUE(QFile::exists(alive));
     EXPECT_EQ(ReadWholeFile(dir.filePath("stage.dat")), "new");
+}
+
+// A reader that goes away while the save still writes into its pipe fails the save with the
+// reason; the program goes on (the signal such a write raises would end it, with the user's work).
+TEST(FileWriter, APipeWhoseReaderGoesAwayFailsTheSaveNotTheProgram)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The reader leaves once the first bytes are there, with far more than a pipe holds to come.
+    auto leave = std::async(std::launch::async, [reader] {
+        pollfd ready{reader, POLLIN, 0};
+        const bool arrived = ::poll(&ready, 1, 20000) == 1;
+        ::close(reader);
+        return arrived;
+    });
+    const QByteArray bytes(8 << 20, 'p');
+    try {
+        SaveWholeFile(fifo, bytes.constData(), bytes.size());
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const EPlatformError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("に書き込めません（Broken pipe）")))
+            << error.Message().toStdString();
+    }
+    EXPECT_TRUE(leave.get());
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE)); // nothing left to end the program later
 }
