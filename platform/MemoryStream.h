@@ -8,7 +8,10 @@
 class TMemoryStream {
 public:
     qint64 Size() const { return data_.size(); }
-    void SetSize(qint64 size); // new bytes are zero; throws std::bad_alloc when memory runs out
+    // New bytes are zero. Throws std::bad_alloc when memory runs out, and, changing nothing, when
+    // a growth of MemoryCheckedGrowth or more is beyond AvailableMemory().
+    void SetSize(qint64 size);
+    static constexpr qint64 MemoryCheckedGrowth = qint64(1) << 20;
     qint64 Position = 0;
 
     void Write(const void* bytes, qint64 count);

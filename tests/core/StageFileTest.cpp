@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
+#include "support/AvailableMemoryFigure.h"
 #include "support/Files.h"
 #include "support/StageSnapshot.h"
 
@@ -270,6 +271,22 @@ TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
         EXPECT_EQ(stream.Bytes(), "old");
         EXPECT_EQ(TStageSnapshot(), before);
     }
+}
+
+// The file of a stage is built whole in memory before it is written: where the memory left cannot
+// hold it (a control group's limit), the save is refused before it empties any cell.
+TEST(StageFile, SaveBeyondTheAvailableMemoryIsRefusedBeforeItChangesAnything)
+{
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 16); // 16 chips: the cells below hold chips off it
+    ResizeStage(512 * 16, 448 * 16); // 229,376 cells, a file of 1,146,892 bytes
+    MapBack.Fill(40);
+    const TStageSnapshot before;
+    const TAvailableMemoryFigure available(1'100'000);
+    TMemoryStream stream;
+    EXPECT_THROW(SaveStageData(stream, CurrentSheetChips().value_or(0)), std::bad_alloc);
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(TStageSnapshot(), before);
 }
 
 TEST(ImportV3, TakesBackgroundAndHitsAsTheyAreAndResetsTheView)
