@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,6 +204,12 @@ std::optional<int64_t> AvailableMemoryIn(const fs::path& proc, const fs::path& r
     for (const TMemoryGroup& group : MemoryGroupsIn(proc, root))
         KeepLeast(least, RoomIn(group));
     return least;
+}
+
+void CheckMemoryFor(int64_t bytes)
+{
+    if (const std::optional<int64_t> available = AvailableMemory(); available && bytes > *available)
+        throw std::bad_alloc();
 }
 
 std::optional<int64_t> AvailableMemory()

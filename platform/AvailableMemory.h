@@ -34,5 +34,10 @@ struct TMemoryGroup {
 // root is the container's group) counts as the mount's root.
 std::vector<TMemoryGroup> MemoryGroupsIn(const std::filesystem::path& proc, const std::filesystem::path& root);
 
+// Throws std::bad_alloc, before anything is allocated, when `bytes` more are beyond
+// AvailableMemory(): Linux would grant them, then end the program as they are filled. Nothing is
+// refused when the figure cannot be read.
+void CheckMemoryFor(int64_t bytes);
+
 // When set, AvailableMemory answers with it instead (tests set a figure of their own).
 inline std::function<std::optional<int64_t>()> AvailableMemoryHook;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,11 +47,8 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize)
     // the end of the file or one byte past maxSize, whichever comes first.
     const qint64 wanted = maxSize + 1;
     QByteArray bytes;
-    // Linux would grant a buffer beyond what the program may still take, then end it as the file
-    // fills the buffer.
     const auto grow = [&](qint64 size) {
-        if (const std::optional<int64_t> available = AvailableMemory(); available && size - bytes.size() > *available)
-            throw std::bad_alloc();
+        CheckMemoryFor(size - bytes.size());
         bytes.resize(qsizetype(size));
     };
     grow(std::min<qint64>(status.st_size, wanted));

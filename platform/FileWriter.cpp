@@ -93,8 +93,7 @@ void RemoveLeftovers(const QByteArray& stem)
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened {
-        }, named{};
+        struct stat opened, named;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             opened.st_uid == ::geteuid() && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
@@ -155,6 +154,18 @@ bool TravelsWithTheFile(const char* attribute)
     return std::strncmp(attribute, "user.", 5) == 0 || std::strcmp(attribute, "system.posix_acl_access") == 0;
 }
 
+// One extended attribute of the old file onto the new one; false with errno set when it cannot
+// be read or set.
+bool CopyAttribute(int fd, const QByteArray& oldFile, const char* name)
+{
+    const ssize_t size = ::getxattr(oldFile.constData(), name, nullptr, 0);
+    if (size < 0)
+        return false;
+    std::vector<char> value(static_cast<size_t>(size));
+    const ssize_t got = ::getxattr(oldFile.constData(), name, value.data(), value.size());
+    return got >= 0 && ::fsetxattr(fd, name, value.data(), size_t(got), 0) == 0;
+}
+
 // The old file's owner, group, permissions, ACL and user attributes onto the new one, in that
 // order (a change of owner clears the set-ID bits, and the ACL sets the group bits). 0, or the
 // errno when the permissions or the ACL cannot be set: the new file would grant more than the old.
@@ -177,19 +188,10 @@ int CopyAttributes(int fd, const QByteArray& oldFile, const struct stat& old)
         return 0; // none, or a file system without them
     std::vector<char> names(size_t(listSize) + 1, '\0');
     const ssize_t listed = ::listxattr(oldFile.constData(), names.data(), names.size() - 1);
-    for (const char* name = names.data(); listed > 0 && name < names.data() + listed; name += std::strlen(name) + 1) {
-        if (!TravelsWithTheFile(name))
-            continue;
-        const ssize_t valueSize = ::getxattr(oldFile.constData(), name, nullptr, 0);
-        std::vector<char> value(size_t(std::max<ssize_t>(valueSize, 0)));
-        const ssize_t got = valueSize < 0 ? -1 : ::getxattr(oldFile.constData(), name, value.data(), value.size());
-        const bool acl = std::strncmp(name, "system.", 7) == 0;
-        if (got < 0 || ::fsetxattr(fd, name, value.data(), size_t(got), 0) != 0) {
-            if (acl)
-                return errno;
-            // A user attribute that cannot be read or set is lost: that widens nothing.
-        }
-    }
+    // A user attribute that cannot be copied is lost, which widens nothing; a lost ACL would.
+    for (const char* name = names.data(); listed > 0 && name < names.data() + listed; name += std::strlen(name) + 1)
+        if (TravelsWithTheFile(name) && !CopyAttribute(fd, oldFile, name) && std::strncmp(name, "system.", 7) == 0)
+            return errno;
     return 0;
 }
 
@@ -307,7 +309,7 @@ void TFileWriter::OpenInPlace(qint64 length)
         Discard();
         throw FileCreateError(fileName_, error);
     }
-    oldLength_ = info.st_size;
+    const qint64 oldLength = info.st_size;
     // The whole new length is taken from the disk before the first old byte is overwritten.
     // A file system that cannot reserve gets the part beyond the old end written as zeros.
     if (length <= 0)
@@ -316,7 +318,7 @@ void TFileWriter::OpenInPlace(qint64 length)
     if (error == EOPNOTSUPP) {
         error = 0;
         static const QByteArray zeros(1 << 16, '\0');
-        for (qint64 at = oldLength_; error == 0 && at < length;) {
+        for (qint64 at = oldLength; error == 0 && at < length;) {
             const ssize_t put =
                 ::pwrite(fd_, zeros.constData(), size_t(std::min<qint64>(zeros.size(), length - at)), at);
             error = put > 0 ? 0 : put < 0 ? errno : ENOSPC;
@@ -325,7 +327,7 @@ void TFileWriter::OpenInPlace(qint64 length)
     }
     if (error != 0) {
         // What was added goes again; the old bytes were not touched.
-        [[maybe_unused]] const int cut = ::ftruncate(fd_, oldLength_);
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, oldLength);
         ThrowWriteError(error);
     }
 }

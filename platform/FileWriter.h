@@ -66,7 +66,6 @@ private:
     TWay way_ = TWay::Replace;
     int fd_ = -1;
     qint64 written_ = 0;
-    qint64 oldLength_ = 0; // InPlace: what a failed reservation gives back
     TFlush flush_;
 };
 

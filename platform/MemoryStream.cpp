@@ -9,21 +9,16 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <optional>
 
 void TMemoryStream::SetSize(qint64 size)
 {
     if (size < 0 || size > std::numeric_limits<qsizetype>::max() / 2)
         throw std::bad_alloc();
     const qsizetype before = data_.size();
-    // A buffer the size of a whole stage (a save builds one) is refused before it is made when
-    // the memory the program may still take cannot hold it: Linux would grant it, then end the
-    // program as it is filled. Small growth is not worth reading the figure for.
-    if (size - before >= MemoryCheckedGrowth) {
-        const std::optional<int64_t> available = AvailableMemory();
-        if (available && size - before > *available)
-            throw std::bad_alloc();
-    }
+    // A buffer the size of a whole stage (a save builds one) must fit in what is left; small
+    // growth is not worth reading the figure for.
+    if (size - before >= MemoryCheckedGrowth)
+        CheckMemoryFor(size - before);
     data_.resize(qsizetype(size));
     // QByteArray leaves grown bytes uninitialised; a buffer that is saved must not carry stray memory.
     if (size > before)

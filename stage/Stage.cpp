@@ -4,7 +4,6 @@
 #include "stage/History.h"
 
 #include <algorithm>
-#include <new>
 
 void ResetModule()
 {
@@ -35,11 +34,8 @@ int64_t StageLayerBytes(int32_t width, int32_t height)
 void CheckMemoryForStage(int32_t width, int32_t height)
 {
     const int64_t bytes = StageLayerBytes(width, height);
-    if (bytes == 0)
-        return;
-    const std::optional<int64_t> available = AvailableMemory();
-    if (available && bytes > *available)
-        throw std::bad_alloc();
+    if (bytes != 0)
+        CheckMemoryFor(bytes);
 }
 
 void ResizeStage(int32_t width, int32_t height)

@@ -116,8 +116,7 @@ TEST(FileWriter, APipeIsWrittenIntoAndStaysAPipe)
         save.save(fifo);
         EXPECT_EQ(read.get(), expected);
         EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"pipe"});
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{"pipe"});
     }
 }
 
@@ -190,8 +189,7 @@ TEST(FileWriter, AFolderWithoutRightsGetsTheFileWrittenDirectly)
         ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         EXPECT_EQ(ReadWholeFile(path), expected);
         EXPECT_EQ(StatOf(path).st_ino, before); // written in place
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"file"});
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{"file"});
     }
 }
 

@@ -57,21 +57,6 @@ std::vector<TWriter> Writers(int bytes)
     };
 }
 
-// The file that was there, in bytes no new file repeats.
-QByteArray Old(int bytes)
-{
-    QByteArray old(bytes, '\0');
-    for (int i = 0; i < bytes; ++i)
-        old[i] = char(i * 31 + 7);
-    return old;
-}
-
-// What a folder holds.
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 // The save throws EPlatformError naming the file, the old file keeps every byte, and the
 // folder holds nothing else.
 void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path, const QByteArray& old)
@@ -84,7 +69,7 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
         EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
     }
     EXPECT_EQ(ReadWholeFile(path), old);
-    EXPECT_EQ(Entries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
+    EXPECT_EQ(FolderEntries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
 }
 
 // The child's part of a save under a resource limit. The child checks the old file itself (a
@@ -123,7 +108,7 @@ void ExpectFailedSaveKeepsTheOldFile(const TWriter& writer, const QString& path,
         std::fputs("the old file was damaged\n", stderr);
         _exit(3);
     }
-    if (Entries(QFileInfo(path).path()) != QStringList{QFileInfo(path).fileName()}) {
+    if (FolderEntries(QFileInfo(path).path()) != QStringList{QFileInfo(path).fileName()}) {
         std::fputs("a stray file was left beside it\n", stderr);
         _exit(4);
     }
@@ -150,7 +135,7 @@ TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
         EXPECT_THROW(writer.save(folder), EPlatformError);
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_EQ(ReadWholeFile(folder + QStringLiteral("/inside")), "kept");
-        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("stage.dat")});
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("stage.dat")});
     }
 }
 
@@ -160,7 +145,7 @@ TEST_F(SaveFailure, NameOfAFolderKeepsTheFolder)
 TEST_F(SaveFailure, ReadOnlyFileInAWritableOrAReadOnlyFolder)
 {
     GTEST_FLAG_SET(death_test_style, "fast"); // a plain fork: the child saves over this test's files
-    const QByteArray old = Old(4492);
+    const QByteArray old = OldBytes(4492);
     const QString writable = dir.filePath(QStringLiteral("writable")),
                   readOnly = dir.filePath(QStringLiteral("read-only"));
     const auto everyone = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
@@ -193,7 +178,7 @@ TEST_F(SaveFailure, ReadOnlyFileInAWritableOrAReadOnlyFolder)
     for (const QString& folder : {writable, readOnly}) {
         SCOPED_TRACE(folder.toStdString());
         EXPECT_EQ(ReadWholeFile(folder + QStringLiteral("/stage.dat")), old);
-        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("stage.dat")});
+        EXPECT_EQ(FolderEntries(folder), QStringList{QStringLiteral("stage.dat")});
         QFile::setPermissions(folder, everyone | QFile::WriteOwner); // for the clean-up
     }
 }
@@ -208,7 +193,7 @@ TEST_F(SaveFailure, FullDisk)
     if (!disk.Mounted())
         GTEST_SKIP() << TSmallDisk::Unavailable;
     const QString path = mountPoint + QStringLiteral("/stage.dat");
-    const QByteArray old = Old(40 * 1024);
+    const QByteArray old = OldBytes(40 * 1024);
     WriteWholeFile(path, old);
     for (const TWriter& writer : Writers(36 * 1024))
         ExpectFailedSaveKeepsTheOldFile(writer, path, old);
@@ -216,7 +201,7 @@ TEST_F(SaveFailure, FullDisk)
 
 TEST_F(SaveFailure, FileSizeLimit)
 {
-    const QByteArray old = Old(4492);
+    const QByteArray old = OldBytes(4492);
     WriteWholeFile(Path(), old);
     for (const TWriter& writer : Writers(64 * 1024)) {
         SCOPED_TRACE(writer.what);
@@ -226,7 +211,7 @@ TEST_F(SaveFailure, FileSizeLimit)
 
 TEST_F(SaveFailure, NoFileDescriptorLeft)
 {
-    const QByteArray old = Old(4492);
+    const QByteArray old = OldBytes(4492);
     WriteWholeFile(Path(), old);
     for (const TWriter& writer : Writers(4096)) {
         SCOPED_TRACE(writer.what);

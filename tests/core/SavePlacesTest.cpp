@@ -32,14 +32,6 @@ constexpr uid_t Nobody = NobodyId;
 constexpr gid_t NoGroup = NobodyId;
 const QByteArray NewBytes(36 * 1024, 'n');
 
-QByteArray Old(int bytes)
-{
-    QByteArray old(bytes, '\0');
-    for (int i = 0; i < bytes; ++i)
-        old[i] = char(i * 31 + 7);
-    return old;
-}
-
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
 QByteArray Attribute(const QString& path, const char* name)
@@ -109,11 +101,6 @@ TFileState StateOf(const QString& path)
     state.acl = Attribute(path, "system.posix_acl_access");
     state.note = Attribute(path, "user.note");
     return state;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 struct TSaveRun {
@@ -203,9 +190,9 @@ void LayFullDisk(const QString& folder, TLayout& layout, int oldBytes, int fille
     }
     Chmod(point, 0755);
     if (fillerBytes > 0)
-        WriteWholeFile(point + "/filler", Old(fillerBytes));
+        WriteWholeFile(point + "/filler", OldBytes(fillerBytes));
     layout.saveTo = point + "/stage.dat";
-    WriteWholeFile(layout.saveTo, Old(oldBytes));
+    WriteWholeFile(layout.saveTo, OldBytes(oldBytes));
 }
 
 std::vector<TCase> Cases()
@@ -282,16 +269,17 @@ std::vector<TCase> Cases()
         {"hard link, writable folder", false, false,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 ASSERT_EQ(::link(Encoded(layout.saveTo).constData(), Encoded(folder + "/other.dat").constData()), 0);
             },
-            "", nullptr, [](const QString& folder) { EXPECT_EQ(ReadWholeFile(folder + "/other.dat"), Old(4000)); }},
+            "", nullptr,
+            [](const QString& folder) { EXPECT_EQ(ReadWholeFile(folder + "/other.dat"), OldBytes(4000)); }},
         // No temporary file in a folder the user may not write: the file itself is written, and
         // its other name, the same file, shows the new content.
         {"hard link, folder the user may not write", true, true,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 ASSERT_EQ(::link(Encoded(layout.saveTo).constData(), Encoded(folder + "/other.dat").constData()), 0);
                 Chown(layout.saveTo, Nobody, NoGroup);
             },
@@ -302,14 +290,14 @@ std::vector<TCase> Cases()
             [](const QString& folder, TLayout& layout) {
                 Chmod(folder, 01777);
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chmod(layout.saveTo, 0666);
             },
             ""},
         {"set-ID file of another user, saved by the superuser", true, false,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/tool";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chown(layout.saveTo, Nobody, NoGroup);
                 Chmod(layout.saveTo, 06755);
             },
@@ -320,7 +308,7 @@ std::vector<TCase> Cases()
             [](const QString& folder, TLayout& layout) {
                 Chmod(folder, 0777);
                 layout.saveTo = folder + "/tool";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chown(layout.saveTo, 0, NoGroup);
                 Chmod(layout.saveTo, 06775);
             },
@@ -336,7 +324,7 @@ std::vector<TCase> Cases()
             [](const QString& folder, TLayout& layout) {
                 Chmod(folder, 0777);
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chown(layout.saveTo, Nobody, 0);
                 Chmod(layout.saveTo, 0664);
             },
@@ -349,7 +337,7 @@ std::vector<TCase> Cases()
         {"file with an ACL", false, false,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chmod(layout.saveTo, 0640);
                 const QByteArray acl = AclGrantingNobody();
                 if (::setxattr(Encoded(layout.saveTo).constData(), "system.posix_acl_access", acl.constData(),
@@ -360,7 +348,7 @@ std::vector<TCase> Cases()
         {"file with a user attribute", false, false,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 if (::setxattr(Encoded(layout.saveTo).constData(), "user.note", "kept", 4, 0) != 0)
                     layout.skip = "the file system here keeps no user attributes";
             },
@@ -368,7 +356,7 @@ std::vector<TCase> Cases()
         {"private file of another user, saved by the superuser", true, false,
             [](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + "/stage.dat";
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chown(layout.saveTo, Nobody, NoGroup);
                 Chmod(layout.saveTo, 0600);
             },
@@ -380,7 +368,7 @@ std::vector<TCase> Cases()
         cases.push_back({QStringLiteral("name of %1 bytes").arg(length), false, false,
             [length](const QString& folder, TLayout& layout) {
                 layout.saveTo = folder + '/' + QString(length, 'x');
-                WriteWholeFile(layout.saveTo, Old(4000));
+                WriteWholeFile(layout.saveTo, OldBytes(4000));
                 Chmod(layout.saveTo, 0640);
             },
             ""});
@@ -414,7 +402,7 @@ TEST(SavePlaces, EveryFileKeepsWhatItHasAndGetsAllOrNothing)
         const QString watched = layout.watched.isEmpty() ? layout.saveTo : layout.watched;
         const QString saveFolder = QFileInfo(layout.saveTo).path();
         const TFileState before = StateOf(watched);
-        const QStringList entriesBefore = Entries(saveFolder);
+        const QStringList entriesBefore = FolderEntries(saveFolder);
 
         const TSaveRun run = SaveInChild(layout.saveTo, c.asNobody);
 
@@ -434,7 +422,7 @@ TEST(SavePlaces, EveryFileKeepsWhatItHasAndGetsAllOrNothing)
                 << run.message.toStdString();
         }
         EXPECT_EQ(StateOf(watched), expected);
-        EXPECT_EQ(Entries(saveFolder), entriesBefore);
+        EXPECT_EQ(FolderEntries(saveFolder), entriesBefore);
         if (c.alsoCheck)
             c.alsoCheck(folder);
     }

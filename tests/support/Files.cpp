@@ -1,5 +1,6 @@
 #include "support/Files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -15,6 +16,19 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
+QByteArray OldBytes(int size)
+{
+    QByteArray old(size, '\0');
+    for (int i = 0; i < size; ++i)
+        old[i] = char(i * 31 + 7);
+    return old;
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 QByteArray Le32(int32_t value)

@@ -11,6 +11,12 @@ QByteArray ReadWholeFile(const QString& path);
 // Writes the whole file, failing the current test when it cannot.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// Bytes of the file that was there before a save, in a pattern no new file repeats.
+QByteArray OldBytes(int size);
+
+// Everything a folder holds, hidden files, pipes and links included, by name.
+QStringList FolderEntries(const QString& folder);
+
 // A 32-bit integer as the files store it: four bytes, little-endian.
 QByteArray Le32(int32_t value);
 
