@@ -37,6 +37,13 @@ int PixelY(const QMouseEvent* event) { return qFloor(event->position().y()); }
 
 } // namespace
 
+void TClientArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (OnResize)
+        OnResize();
+}
+
 TLabel::TLabel(QWidget* parent, const QString& caption, QRect bounds) : QLabel(caption, parent)
 {
     setGeometry(bounds);

@@ -30,6 +30,17 @@ using TMouseMoveHandler = std::function<void(TShiftState, int, int)>;
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 
+// The client area: the window's controls lie on it at their pixel positions, below the menu bar.
+// OnResize runs after every change of its size.
+class TClientArea : public QWidget {
+public:
+    TClientArea() = default;
+    TNotifyHandler OnResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
 // Text that does not size itself; what does not fit is cut off.
 class TLabel : public QLabel {
 public:

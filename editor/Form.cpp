@@ -3,10 +3,13 @@
 #include "editor/AppFolders.h"
 #include "editor/Keys.h"
 #include "editor/Messages.h"
+#include "editor/PenTool.h"
+#include "editor/SelectionTool.h"
 #include "editor/ToolIcons.h"
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
 #include "render/StageView.h"
+#include "stage/History.h"
 #include "stage/Stage.h"
 
 #include <QApplication>
@@ -14,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 
 namespace {
@@ -32,77 +37,87 @@ QFont FontOf(const char* family, int pixels)
 
 TForm1::TForm1()
 {
-    setWindowTitle(QStringLiteral("ruzev４"));
     setFont(FontOf("ＭＳ Ｐゴシック", 12));
-    resize(kClientWidth, kClientHeight);
+    Client = new TClientArea;
+    setCentralWidget(Client);
     CreateControls();
     WireEvents();
     SetTabOrder();
+    CreateMenus();
+    // The window grows by the menu bar's height; the client area keeps its size.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    Client->OnResize = [this] { AnchorRight(); };
+    setAcceptDrops(true);
     qApp->installEventFilter(this);
+    StageHistory().OnChange = [this] { HistoryChanged(); };
+    fileWatch_.OnChange = [this] { CurrentFileChangedOnDisk(); };
     FormCreate();
+    HistoryChanged();
 }
 
 TForm1::~TForm1()
 {
+    StageHistory().OnChange = nullptr;
     qApp->removeEventFilter(this);
     FormDestroy();
 }
 
 void TForm1::CreateControls()
 {
-    LblMiniMap = new TLabel(this, QStringLiteral("□"), {4, 492, 521, 169});
-    LblMousePos = new TLabel(this, QStringLiteral("(0, 0)"), {4, 468, 105, 17});
+    QWidget* const client = Client;
+    LblMiniMap = new TLabel(client, QStringLiteral("□"), {4, 492, 521, 169});
+    LblMousePos = new TLabel(client, QStringLiteral("(0, 0)"), {4, 468, 105, 17});
     LblMousePos->setFont(FontOf("ＭＳ ゴシック", 16));
-    LblChipNum = new TLabel(this, QStringLiteral("チップ：$0"), {541, 276, 97, 17});
+    LblChipNum = new TLabel(client, QStringLiteral("チップ：$0"), {541, 276, 97, 17});
     LblChipNum->setFont(FontOf("ＭＳ ゴシック", 12));
-    LblMousePosP = new TLabel(this, QStringLiteral("(0個目, 0個目)"), {116, 468, 177, 17});
+    LblMousePosP = new TLabel(client, QStringLiteral("(0個目, 0個目)"), {116, 468, 177, 17});
     LblMousePosP->setFont(FontOf("ＭＳ ゴシック", 16));
 
-    GroupLayer = new TGroupBox(this, QStringLiteral("表示対象"), {665, 448, 176, 105});
+    GroupLayer = new TGroupBox(client, QStringLiteral("表示対象"), {665, 448, 176, 105});
     CheckFore = new TCheckBox(GroupLayer, QStringLiteral("前景を表示する"), {12, 32, 125, 17}, false);
     CheckHit = new TCheckBox(GroupLayer, QStringLiteral("当たり判定を表示する"), {12, 48, 145, 17}, false);
     CheckBack = new TCheckBox(GroupLayer, QStringLiteral("背景を表示する"), {12, 16, 97, 17}, true);
     CheckGrid = new TCheckBox(GroupLayer, QStringLiteral("グリッドを表示する"), {12, 64, 125, 17}, false);
     CheckSpGrid = new TCheckBox(GroupLayer, QStringLiteral("前景編集時に背景網掛け"), {12, 80, 157, 17}, true);
 
-    GroupStageSize = new TGroupBox(this, QStringLiteral("ステージの大きさ"), {701, 560, 137, 105});
+    GroupStageSize = new TGroupBox(client, QStringLiteral("ステージの大きさ"), {701, 560, 137, 105});
     LblStageSize = new TLabel(GroupStageSize, QStringLiteral("512 x 448"), {36, 56, 77, 12});
     EditStageWidth = new TLabeledEdit(GroupStageSize, QStringLiteral("2"), QStringLiteral("横画面"), {12, 29, 45, 20});
     EditStageHeight = new TLabeledEdit(GroupStageSize, QStringLiteral("2"), QStringLiteral("縦画面"), {76, 29, 49, 20});
     BtnChangeSize = new TButton(GroupStageSize, QStringLiteral("サイズ変更"), {16, 72, 101, 25});
 
-    GroupData = new TGroupBox(this, QStringLiteral("データ入出力"), {537, 352, 177, 85});
+    GroupData = new TGroupBox(client, QStringLiteral("データ入出力"), {537, 352, 177, 85});
     BtnDataSave = new TButton(GroupData, QStringLiteral("データ出力"), {8, 20, 75, 25});
     BtnDataLoad = new TButton(GroupData, QStringLiteral("データ入力"), {92, 20, 75, 25});
     BtnSaveMap = new TButton(GroupData, QStringLiteral("見取り図出力"), {8, 52, 75, 25});
     BtnOldDataLoad = new TButton(GroupData, QStringLiteral("旧データ入力"), {92, 52, 75, 25});
 
-    GroupPosition = new TGroupBox(this, QStringLiteral("表示位置変更"), {537, 560, 149, 105});
+    GroupPosition = new TGroupBox(client, QStringLiteral("表示位置変更"), {537, 560, 149, 105});
     BtnUp = new TButton(GroupPosition, QStringLiteral("↑"), {44, 16, 60, 25});
     BtnLeft = new TButton(GroupPosition, QStringLiteral("←"), {12, 44, 60, 25});
     BtnRight = new TButton(GroupPosition, QStringLiteral("→"), {76, 44, 60, 25});
     BtnDown = new TButton(GroupPosition, QStringLiteral("↓"), {44, 72, 60, 25});
 
-    ScrollImgBack = new TScrollBox(this, {4, 4, 522, 457});
+    ScrollImgBack = new TScrollBox(client, {4, 4, 522, 457});
     ImgBack = new TImage(ScrollImgBack->Content, {1, 1, 512, 448});
     ScrollImgBack->FitContent();
 
-    GroupHitChip = new TGroupBox(this, QStringLiteral("当たり判定チップ"), {537, 308, 269, 37});
+    GroupHitChip = new TGroupBox(client, QStringLiteral("当たり判定チップ"), {537, 308, 269, 37});
     ImgHitChip = new TImage(GroupHitChip, {4, 16, 256, 16});
 
-    ScrollMapChip = new TScrollBox(this, {533, 8, 297, 261});
+    ScrollMapChip = new TScrollBox(client, {533, 8, 297, 261});
     ImgMapChip = new TImage(ScrollMapChip->Content, {0, 1, 256, 2048});
     ScrollMapChip->FitContent();
 
-    BtnMapChipLoad = new TButton(this, QStringLiteral("マップチップ読み込み"), {673, 276, 137, 25});
+    BtnMapChipLoad = new TButton(client, QStringLiteral("マップチップ読み込み"), {673, 276, 137, 25});
 
-    GroupSpecial = new TGroupBox(this, QStringLiteral("特殊操作"), {721, 356, 119, 81});
+    GroupSpecial = new TGroupBox(client, QStringLiteral("特殊操作"), {721, 356, 119, 81});
     BtnAddUp = new TButton(GroupSpecial, QStringLiteral("上に一行追加"), {6, 16, 81, 25});
     BtnAddLeft = new TButton(GroupSpecial, QStringLiteral("左に一列追加"), {6, 48, 81, 25});
     BtnDelUp = new TButton(GroupSpecial, QStringLiteral("×"), {92, 16, 21, 25});
     BtnDelLeft = new TButton(GroupSpecial, QStringLiteral("×"), {92, 48, 21, 25});
 
-    GroupTool = new TGroupBox(this, QStringLiteral("ツール"), {536, 444, 121, 41});
+    GroupTool = new TGroupBox(client, QStringLiteral("ツール"), {536, 444, 121, 41});
     ToolBar = new TToolBar(GroupTool, {8, 12, 81, 25});
     ToolButton1 = new TToolButton(ToolBar, PenIcon(), {0, 2, 23, 23});
     ToolButton2 = new TToolButton(ToolBar, SelectionIcon(), {23, 2, 23, 23});
@@ -112,7 +127,7 @@ void TForm1::CreateControls()
     tools->addButton(ToolButton2);
     ToolButton1->SetDown(true);
 
-    RadioEdit = new TRadioGroup(this, QStringLiteral("編集対象"),
+    RadioEdit = new TRadioGroup(client, QStringLiteral("編集対象"),
         {QStringLiteral("背景"), QStringLiteral("前景"), QStringLiteral("当たり判定")}, {536, 488, 121, 69});
     RadioEdit->SetItemIndex(0);
 
@@ -223,7 +238,7 @@ void TForm1::OpenStartupFiles(const QString& stageFile, const QString& sheetFile
         }
     }
     if (!stageFile.isEmpty())
-        RunHandler([&] { LoadStageFile(stageFile, ReadDataFile, StageFileMessage); });
+        RunHandler([&] { OpenStageFile(stageFile, StepName::Load); });
 }
 
 void TForm1::FormDestroy()
@@ -240,10 +255,11 @@ void TForm1::MapDraw()
         .showHit = CheckHit->Checked(),
         .showGrid = CheckGrid->Checked(),
         .hatchFore = CheckSpGrid->Checked(),
-        .editLayer = RadioEdit->ItemIndex(),
-        .selectionTool = ToolButton2->Down()};
-    if (RenderStageView(view, options))
-        ImgBack->ShowPicture(view);
+        .editLayer = RadioEdit->ItemIndex()};
+    if (!RenderStageView(view, options))
+        return;
+    CurrentTool().DrawOver(view);
+    ImgBack->ShowPicture(view);
 }
 
 void TForm1::MiniMapDraw() { LblMiniMap->SetCaption(MiniMapText()); }
@@ -262,15 +278,14 @@ void TForm1::ShowNewStage()
     MiniMapDraw();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void TForm1::AnchorRight()
 {
-    QWidget::resizeEvent(event);
     for (const auto& [control, distance] : rightAnchored_) {
         QRect g = control->geometry();
         if (control == ScrollImgBack)
-            g.setRight(width() - distance); // anchored left and right: it widens
+            g.setRight(Client->width() - distance); // anchored left and right: it widens
         else
-            g.moveRight(width() - distance);
+            g.moveRight(Client->width() - distance);
         control->setGeometry(g);
     }
 }
@@ -289,7 +304,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             RunHandler([&] { FormKeyDown(key, shift); });
             if (pressed != 0 && key == 0)
                 return true;
+            // Then the menu's keys, which the key preview leaves alone.
+            if (RunMenuKey(*keyEvent))
+                return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }

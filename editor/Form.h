@@ -1,24 +1,33 @@
 #pragma once
-// The main window: every control of the editor as a field, every operation as an event handler,
-// and the four drawing methods. The stage and the editor state it works on are the module
-// variables of stage/Stage.h.
+// The main window: the menu bar over the client area, every control of the client area as a
+// field, every operation as an event handler, and the four drawing methods. The stage and the
+// editor state it works on are the module variables of stage/Stage.h.
 #include "editor/Controls.h"
 #include "editor/Dialogs.h"
+#include "editor/FileWatch.h"
+#include "editor/RecentFiles.h"
+#include "editor/Tool.h"
 #include "files/LoadResult.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
+#include "stage/LayerCell.h"
 
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class TStepKind;
+struct TStageLayers;
 
-class TForm1 : public QWidget {
+class TForm1 : public QMainWindow {
 public:
     TForm1();
     ~TForm1() override;
+
+    // The client area, 845 x 672 pixels at start-up, which every control below lies on.
+    TClientArea* Client;
 
     // Controls, in the order the window creates them.
     TLabel* LblMiniMap;
@@ -76,6 +85,58 @@ public:
     QAction* N1;
     QAction* Z1;
 
+    // The menu bar's items. The tools' items are in Tools.
+    QAction* MenuOpen; // ファイル
+    QAction* MenuSave;
+    QAction* MenuSaveAs;
+    QMenu* MenuRecent;
+    QAction* MenuImport;
+    QAction* MenuLoadChips;
+    QAction* MenuExportMap;
+    QAction* MenuQuit;
+    QAction* MenuUndo; // 編集
+    QAction* MenuRedo;
+    QAction* MenuShowBack; // 表示
+    QAction* MenuShowFore;
+    QAction* MenuShowHit;
+    QAction* MenuShowGrid;
+    QAction* MenuHatch;
+    QAction* MenuAbout; // ヘルプ
+
+    // The tools of the stage view, each with its tool button (none for a tool that has no place
+    // in the tool bar) and its item in the ツール menu, which carries its key.
+    struct TToolRow {
+        std::unique_ptr<TTool> tool;
+        TToolButton* button;
+        QAction* menuItem;
+    };
+    std::vector<TToolRow> Tools;
+    TTool& CurrentTool() const { return *Tools[currentTool_].tool; }
+    // Chooses a tool: its button goes down, its menu item is checked, the tool it replaces ends
+    // what it had begun, and the view shows what the new one draws over it.
+    void ChooseTool(size_t index);
+
+    // The edit path: a user action's change of the stage, as the operation of stage/ returns it,
+    // is recorded as one step under the action's name and redrawn. Cells: the view (also when
+    // none changed, as every edit of cells redraws). A cell of the pen's stroke: joins the open
+    // stroke and redraws the view. A whole stage (the stage it replaced): the size, the view and
+    // the mini map.
+    void ApplyCells(const QString& step, TCellChanges changes);
+    void ApplyStrokeCell(const TCellChange& change);
+    void ApplyStage(const QString& step, TStageLayers replaced);
+
+    // The stage file that 上書き保存 writes: the one last loaded or saved as a data file (by its
+    // buttons, the menu, a drop, the command line or the recent files); empty before any.
+    const QString& CurrentFile() const { return currentFile_; }
+    // 上書き保存: the current file without a dialog, else as データ出力.
+    void SaveCurrentFile();
+    // Loads a stage file as "データ入力" does and makes it the current file; false when refused.
+    bool OpenStageFile(const QString& fileName, const QString& step);
+    void OpenRecentFile(const QString& fileName);
+    // The file was changed, replaced or removed by another program: asks (once, when the window
+    // is active) whether to load it again.
+    void CurrentFileChangedOnDisk();
+
     // Creation and destruction.
     void FormCreate();
     void FormDestroy();
@@ -100,6 +161,8 @@ public:
     // show the result as the step's own operation does.
     void UndoStep();
     void RedoStep();
+    // The history changed: the title and the 編集 menu follow it.
+    void HistoryChanged();
 
     // Visibility boxes and the edit layer.
     void CheckBackClick();
@@ -146,15 +209,31 @@ public:
     void Paste1Click();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     // Closing over unsaved work asks first whether to save it.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // A stage file dropped anywhere loads; a picture dropped on the chip palette is the sheet.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
     void WireEvents();
     void SetTabOrder();
+    void CreateMenus();
+    // The window's own keys after the key preview: runs the menu item whose key was pressed.
+    bool RunMenuKey(const QKeyEvent& event);
+    void ShowRecentFiles();
+    void UpdateTitle();
+    void SetCurrentFile(const QString& fileName);
+    // Writes the stage to a data file with the checks and messages of "データ出力".
+    void SaveStageTo(const QString& fileName);
+    // Asks the question of the changed file when one waits and the window is active.
+    void AskAboutChangedFile();
+    void DropFile(const QString& fileName, bool onPalette);
+    // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
+    void AnchorRight();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
     void ShowStageSize();
     // After a new stage size: the boxes and the label, the view, then the mini map.
@@ -169,19 +248,24 @@ private:
     using TStageReader = std::function<TLoadResult(TMemoryStream&)>;
     // The data file's reader with the current sheet's chip count.
     static TLoadResult ReadDataFile(TMemoryStream& stream);
-    void LoadStageWith(const TStageReader& read, QString (*message)(TLoadResult));
-    // The stage reader's part after the dialog; false when the file was rejected.
-    bool LoadStageFile(const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult));
+    // The stage reader's part after the dialog; false when the file was rejected. The load is
+    // one step named `step`; the stage then counts as saved.
+    bool LoadStageFile(
+        const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult), const QString& step);
     // The sheet loader's part after the dialog; false when the sheet was refused (an unreadable
     // file raises the reader's error instead).
     bool LoadMapChipFile(const QString& fileName);
     // The blank 256 x 448 sheet of start-up.
     static std::unique_ptr<TBitmap> StartupSheet();
-    // The selection tool's part of a press on the stage view, at a cell on the stage.
-    void SelectionMouseDown(TMouseButton Button, int column, int row);
 
-    // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
     QList<QPair<QWidget*, int>> rightAnchored_;
+    size_t currentTool_ = 0;
+    // The menu items that the window's keys run (the others' keys are the key preview's own).
+    QList<QAction*> keyedItems_;
+    QString currentFile_;
+    TRecentFiles recentFiles_;
+    TFileWatch fileWatch_;
+    bool changedFileWaits_ = false;
 };
 
 // The one main window.

@@ -1,4 +1,6 @@
-// The data file, the version-3 import and the layout picture, from their buttons.
+// The data file, the version-3 import and the layout picture, from their buttons and the menu;
+// the current file, the title that names it, the recent files, drops, and the file changed by
+// another program.
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "files/DataFile.h"
@@ -8,12 +10,30 @@
 #include "stage/History.h"
 #include "stage/Stage.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
 #include <new>
 
 void TForm1::BtnDataSaveClick()
 {
-    if (!DlgDataSave.Execute())
-        return;
+    if (DlgDataSave.Execute())
+        SaveStageTo(DlgDataSave.FileName);
+}
+
+void TForm1::SaveCurrentFile()
+{
+    if (currentFile_.isEmpty())
+        BtnDataSaveClick();
+    else
+        SaveStageTo(currentFile_);
+}
+
+void TForm1::SaveStageTo(const QString& fileName)
+{
     const uint16_t sheetChips = CurrentSheetChips().value_or(0);
     // The cells the save empties, known before it does, so that it can be taken back.
     std::optional<TCellChanges> emptied;
@@ -28,35 +48,54 @@ void TForm1::BtnDataSaveClick()
         return;
     }
     if (emptied)
-        StageHistory().RecordCells(std::move(*emptied));
+        StageHistory().RecordCells(std::move(*emptied), StepName::Save);
     else
         StageHistory().Forget();
-    stream.SaveToFile(DlgDataSave.FileName);
+    stream.SaveToFile(fileName);
+    SetCurrentFile(fileName);
     StageHistory().MarkSaved();
 }
 
-void TForm1::BtnDataLoadClick() { LoadStageWith(ReadDataFile, StageFileMessage); }
+void TForm1::BtnDataLoadClick()
+{
+    if (DlgDataLoad.Execute())
+        OpenStageFile(DlgDataLoad.FileName, StepName::Load);
+}
+
+bool TForm1::OpenStageFile(const QString& fileName, const QString& step)
+{
+    if (!LoadStageFile(fileName, ReadDataFile, StageFileMessage, step))
+        return false;
+    SetCurrentFile(fileName);
+    return true;
+}
 
 TLoadResult TForm1::ReadDataFile(TMemoryStream& stream) { return LoadStageData(stream, CurrentSheetChips()); }
 
-void TForm1::BtnOldDataLoadClick() { LoadStageWith(ImportV3Data, ImportV3Message); }
-
-void TForm1::LoadStageWith(const TStageReader& read, QString (*message)(TLoadResult))
+void TForm1::BtnOldDataLoadClick()
 {
-    if (DlgDataLoad.Execute())
-        LoadStageFile(DlgDataLoad.FileName, read, message);
+    if (!DlgDataLoad.Execute() ||
+        !LoadStageFile(DlgDataLoad.FileName, ImportV3Data, ImportV3Message, StepName::Import))
+        return;
+    // The stage is in no file of the current format yet: the next 上書き保存 asks for a name,
+    // and closing asks about it.
+    SetCurrentFile({});
+    StageHistory().MarkUnsaved();
 }
 
-bool TForm1::LoadStageFile(const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult))
+bool TForm1::LoadStageFile(
+    const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult), const QString& step)
 {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
     TLoadResult result = TLoadResult::Ok;
     // The stage the load replaces becomes its step, moved aside rather than copied.
-    StageHistory().RecordLoad([&] {
-        result = read(stream);
-        return result == TLoadResult::Ok;
-    });
+    StageHistory().RecordLoad(
+        [&] {
+            result = read(stream);
+            return result == TLoadResult::Ok;
+        },
+        step);
     if (result != TLoadResult::Ok) {
         ShowMessage(message(result));
         return false;
@@ -71,4 +110,116 @@ void TForm1::BtnSaveMapClick()
     if (!DlgSaveMap.Execute())
         return;
     ExportLayoutPicture(DlgSaveMap.FileName);
+}
+
+void TForm1::SetCurrentFile(const QString& fileName)
+{
+    currentFile_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    changedFileWaits_ = false;
+    fileWatch_.Watch(currentFile_);
+    if (!currentFile_.isEmpty())
+        recentFiles_.Add(currentFile_);
+    UpdateTitle();
+}
+
+void TForm1::UpdateTitle()
+{
+    const QString changed = StageHistory().Changed() ? QStringLiteral("*") : QString();
+    setWindowTitle(currentFile_.isEmpty()
+            ? QStringLiteral("ruzev４") + changed
+            : QStringLiteral("%1%2 - ruzev４").arg(QFileInfo(currentFile_).fileName(), changed));
+}
+
+void TForm1::OpenRecentFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        recentFiles_.Remove(fileName);
+        ShowMessage(WindowMessage::RecentFileMissing(fileName));
+        return;
+    }
+    OpenStageFile(fileName, StepName::Load);
+}
+
+void TForm1::CurrentFileChangedOnDisk()
+{
+    changedFileWaits_ = true;
+    // Asked from the event loop, never from inside whatever the watcher interrupted.
+    QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
+}
+
+void TForm1::AskAboutChangedFile()
+{
+    if (!changedFileWaits_ || !isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    changedFileWaits_ = false;
+    const QString name = QFileInfo(currentFile_).fileName();
+    if (!fileWatch_.Exists()) {
+        // Ctrl+S writes it again.
+        StageHistory().MarkUnsaved();
+        ShowMessage(WindowMessage::FileRemovedOnDisk(name));
+        return;
+    }
+    if (AskYesNo(WindowMessage::FileChangedOnDisk(name)) == TAnswer::Yes) {
+        bool loaded = false;
+        RunHandler([&] { loaded = OpenStageFile(currentFile_, StepName::Reload); });
+        if (loaded)
+            return;
+    }
+    StageHistory().MarkUnsaved();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    const bool onPalette = ScrollMapChip->geometry().contains(Client->mapFrom(this, at));
+    // The drop's own event ends before any box or question opens.
+    QTimer::singleShot(0, this, [this, urls, onPalette] {
+        RunHandler([&] {
+            if (urls.size() != 1) {
+                ShowMessage(WindowMessage::DropOneFile);
+                return;
+            }
+            const QUrl& url = urls.front();
+            DropFile(url.isLocalFile() ? url.toLocalFile() : url.toString(), url.isLocalFile() && onPalette);
+        });
+    });
+}
+
+void TForm1::DropFile(const QString& fileName, bool onPalette)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const bool local = QFileInfo(fileName).isAbsolute();
+    if (local && suffix == u"dat") {
+        if (StageHistory().Changed()) {
+            switch (AskYesNoCancel(AskSaveChanges)) {
+            case TAnswer::Yes:
+                SaveCurrentFile();
+                if (StageHistory().Changed())
+                    return; // the save did not go through
+                break;
+            case TAnswer::No: break;
+            case TAnswer::Cancel: return;
+            }
+        }
+        OpenStageFile(fileName, StepName::Load);
+    } else if (local && onPalette && (suffix == u"bmp" || suffix == u"png")) {
+        LoadMapChipFile(fileName);
+    } else {
+        ShowMessage(WindowMessage::DropRefused(QFileInfo(fileName).fileName()));
+    }
 }

@@ -1,9 +1,29 @@
-// Undo and redo of the stage's changes, and the question before closing over unsaved work.
+// The edit path, undo and redo of the stage's changes, and the question before closing over
+// unsaved work.
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "stage/History.h"
+#include "stage/StageLayers.h"
 
 #include <QCloseEvent>
+
+void TForm1::ApplyCells(const QString& step, TCellChanges changes)
+{
+    StageHistory().RecordCells(std::move(changes), step);
+    MapDraw();
+}
+
+void TForm1::ApplyStrokeCell(const TCellChange& change)
+{
+    StageHistory().RecordStrokeCell(change, StepName::Pen);
+    MapDraw();
+}
+
+void TForm1::ApplyStage(const QString& step, TStageLayers replaced)
+{
+    StageHistory().RecordStage(std::move(replaced), step);
+    ShowNewStage();
+}
 
 void TForm1::ShowStep(TStepKind kind)
 {
@@ -17,6 +37,19 @@ void TForm1::ShowStep(TStepKind kind)
 void TForm1::UndoStep() { ShowStep(StageHistory().Undo()); }
 void TForm1::RedoStep() { ShowStep(StageHistory().Redo()); }
 
+void TForm1::HistoryChanged()
+{
+    const TStageHistory& history = StageHistory();
+    const auto name = [](const QString& action, const QString& step) {
+        return step.isEmpty() ? action : QStringLiteral("%1: %2").arg(action, step);
+    };
+    MenuUndo->setText(name(QStringLiteral("元に戻す"), history.CanUndo() ? history.UndoName() : QString()));
+    MenuUndo->setEnabled(history.CanUndo());
+    MenuRedo->setText(name(QStringLiteral("やり直し"), history.CanRedo() ? history.RedoName() : QString()));
+    MenuRedo->setEnabled(history.CanRedo());
+    UpdateTitle();
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (StageHistory().Changed()) {
@@ -24,7 +57,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         case TAnswer::Yes:
             // Closes only when the save went through: a cancelled dialog or a failed write
             // leaves the stage changed.
-            RunHandler([this] { BtnDataSaveClick(); });
+            RunHandler([this] { SaveCurrentFile(); });
             if (StageHistory().Changed()) {
                 event->ignore();
                 return;
@@ -34,5 +67,5 @@ void TForm1::closeEvent(QCloseEvent* event)
         case TAnswer::Cancel: event->ignore(); return;
         }
     }
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }

@@ -2,7 +2,6 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "platform/Errors.h"
-#include "stage/History.h"
 #include "stage/Stage.h"
 #include "stage/StageEdit.h"
 
@@ -16,54 +15,50 @@ void TForm1::BtnChangeSizeClick()
         ShowMessage(WindowMessage::StageTooLarge);
         return;
     }
+    // The edit boxes keep what the user typed, even when it was raised to two screens.
+    const QString typedAcross = EditStageWidth->Text(), typedDown = EditStageHeight->Text();
     TStageLayers replaced;
     ChangeStageSize(size->width, size->height, &replaced);
     // The same size keeps every cell: nothing to take back.
-    if (replaced.width != StageWidth || replaced.height != StageHeight)
-        StageHistory().RecordStage(std::move(replaced));
-    // The edit boxes keep what the user typed, even when it was raised to two screens.
-    LblStageSize->SetCaption(QStringLiteral("%1 x %2").arg(StageWidth).arg(StageHeight));
-    MapDraw();
-    MiniMapDraw();
+    if (replaced.width != StageWidth || replaced.height != StageHeight) {
+        ApplyStage(StepName::Resize, std::move(replaced));
+        EditStageWidth->SetText(typedAcross);
+        EditStageHeight->SetText(typedDown);
+    } else {
+        MapDraw();
+        MiniMapDraw();
+    }
 }
 
 void TForm1::BtnAddUpClick()
 {
     TStageLayers replaced;
-    if (!InsertScreenRowAbove(&replaced)) {
+    if (InsertScreenRowAbove(&replaced))
+        ApplyStage(StepName::AddRow, std::move(replaced));
+    else
         ShowMessage(WindowMessage::StageTooLarge);
-        return;
-    }
-    StageHistory().RecordStage(std::move(replaced));
-    ShowNewStage();
 }
 
 void TForm1::BtnAddLeftClick()
 {
     TStageLayers replaced;
-    if (!InsertScreenColumnLeft(&replaced)) {
+    if (InsertScreenColumnLeft(&replaced))
+        ApplyStage(StepName::AddColumn, std::move(replaced));
+    else
         ShowMessage(WindowMessage::StageTooLarge);
-        return;
-    }
-    StageHistory().RecordStage(std::move(replaced));
-    ShowNewStage();
 }
 
 // With less than one screen left to remove, a removal does nothing.
 void TForm1::BtnDelUpClick()
 {
     TStageLayers replaced;
-    if (!RemoveScreenRowTop(&replaced))
-        return;
-    StageHistory().RecordStage(std::move(replaced));
-    ShowNewStage();
+    if (RemoveScreenRowTop(&replaced))
+        ApplyStage(StepName::RemoveRow, std::move(replaced));
 }
 
 void TForm1::BtnDelLeftClick()
 {
     TStageLayers replaced;
-    if (!RemoveScreenColumnLeft(&replaced))
-        return;
-    StageHistory().RecordStage(std::move(replaced));
-    ShowNewStage();
+    if (RemoveScreenColumnLeft(&replaced))
+        ApplyStage(StepName::RemoveColumn, std::move(replaced));
 }

@@ -37,6 +37,17 @@ TAnswer AskYesNoCancel(const QString& text)
     }
 }
 
+TAnswer AskYesNo(const QString& text)
+{
+    if (QuestionHook)
+        return QuestionHook(text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ruzev4"), text, QMessageBox::Yes | QMessageBox::No,
+        QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? TAnswer::Yes : TAnswer::No;
+}
+
 void RunHandler(const std::function<void()>& handler)
 {
     if (!handler)

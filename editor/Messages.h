@@ -11,7 +11,45 @@ inline const QString SheetHeight = QStringLiteral("マップチップ画像の�
 inline const QString StageTooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
 inline const QString StageTooLargeForDataFile = QStringLiteral("ステージが大きすぎてデータファイルに書けません。");
 inline const QString OutOfMemory = QStringLiteral("メモリが足りません。操作は行われませんでした。");
+// The stage file being edited was changed or removed by another program; a file dropped on the
+// window that it does not take; a recent file that is no longer there.
+inline QString FileChangedOnDisk(const QString& name)
+{
+    return QStringLiteral("ファイル %1 は他のプログラムによって変更されました。読み込み直しますか？").arg(name);
+}
+inline QString FileRemovedOnDisk(const QString& name)
+{
+    return QStringLiteral("ファイル %1 は他のプログラムによって削除されました。").arg(name);
+}
+inline QString DropRefused(const QString& name)
+{
+    return QStringLiteral("%1 は読み込めません。ステージファイル (.dat) はウィンドウに、マップチップ画像 (.bmp, "
+                          ".png) はマップチップの一覧にドロップしてください。")
+        .arg(name);
+}
+inline const QString DropOneFile = QStringLiteral("ドロップできるファイルは一度に一つです。");
+inline QString RecentFileMissing(const QString& name)
+{
+    return QStringLiteral("ファイル %1 が見つかりません。最近使ったファイルの一覧から外しました。").arg(name);
+}
 } // namespace WindowMessage
+
+// The names of the steps of the history, as the 編集 menu shows them ("元に戻す: サイズ変更").
+namespace StepName {
+inline const QString Pen = QStringLiteral("ペン");
+inline const QString Swap = QStringLiteral("前景と背景の入れ替え");
+inline const QString Cut = QStringLiteral("切り取り");
+inline const QString Paste = QStringLiteral("貼り付け");
+inline const QString Resize = QStringLiteral("サイズ変更");
+inline const QString AddRow = QStringLiteral("上に一行追加");
+inline const QString AddColumn = QStringLiteral("左に一列追加");
+inline const QString RemoveRow = QStringLiteral("上の一行を削除");
+inline const QString RemoveColumn = QStringLiteral("左の一列を削除");
+inline const QString Load = QStringLiteral("データ入力");
+inline const QString Reload = QStringLiteral("読み込み直し");
+inline const QString Import = QStringLiteral("旧データ入力");
+inline const QString Save = QStringLiteral("データ出力");
+} // namespace StepName
 
 // A modal box with one line of text and an OK button.
 void ShowMessage(const QString& text);
@@ -29,6 +67,10 @@ enum class TAnswer { Yes, No, Cancel };
 
 // A modal box with a question and the buttons Yes, No and Cancel; closing the box is Cancel.
 TAnswer AskYesNoCancel(const QString& text);
+
+// A modal box with a question and the buttons Yes (the default) and No; Escape and closing the
+// box are No.
+TAnswer AskYesNo(const QString& text);
 
 // When set, questions go here instead of a modal box (tests answer them).
 inline std::function<TAnswer(const QString&)> QuestionHook;

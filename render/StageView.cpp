@@ -121,13 +121,19 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
         }
     }
 
-    if (options.selectionTool && SelectionValid(SelRect)) {
-        TCanvas canvas(view);
-        const int64_t dx = int64_t(ViewPosX) * ScreenWidth, dy = int64_t(ViewPosY) * ScreenHeight;
-        canvas.BrushColor = clWhite;
-        canvas.FrameRect({ClampToView(int64_t(SelRect.Left) * CellSize - dx),
-            ClampToView(int64_t(SelRect.Top) * CellSize - dy), ClampToView(int64_t(SelRect.Right) * CellSize - dx),
-            ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
-    }
+    if (options.selectionTool)
+        DrawSelectionFrame(view);
     return true;
+}
+
+void DrawSelectionFrame(TBitmap& view)
+{
+    if (!SelectionValid(SelRect))
+        return;
+    TCanvas canvas(view);
+    const int64_t dx = int64_t(ViewPosX) * ScreenWidth, dy = int64_t(ViewPosY) * ScreenHeight;
+    canvas.BrushColor = clWhite;
+    canvas.FrameRect({ClampToView(int64_t(SelRect.Left) * CellSize - dx),
+        ClampToView(int64_t(SelRect.Top) * CellSize - dy), ClampToView(int64_t(SelRect.Right) * CellSize - dx),
+        ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
 }

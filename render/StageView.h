@@ -10,9 +10,13 @@ struct TViewOptions {
     bool showGrid = false; // "グリッドを表示する"
     bool hatchFore = true; // "前景編集時に背景網掛け"
     int editLayer = 0; // the edit layer choice
-    bool selectionTool = false;
+    bool selectionTool = false; // the view as the selection tool shows it: with the selection's frame
 };
 
 // Builds the view from the stage, the view position, the selection and the two chip pictures.
 // Returns false, leaving view alone, when there is no chip sheet yet.
 bool RenderStageView(TBitmap& view, const TViewOptions& options);
+
+// The selection's white frame over a view drawn by RenderStageView, clipped to the view; nothing
+// without a valid selection.
+void DrawSelectionFrame(TBitmap& view);

@@ -136,9 +136,10 @@ void TStageHistory::Push(std::unique_ptr<TStep> step)
     replaying_ = false;
     bytes_ = bytes_ - discarded + added;
     KeepWithinMemory();
+    if (OnChange) OnChange();
 }
 
-void TStageHistory::RecordCells(TCellChanges changes)
+void TStageHistory::RecordCells(TCellChanges changes, QString)
 {
     EndStroke();
     if (changes.empty())
@@ -150,7 +151,7 @@ void TStageHistory::RecordCells(TCellChanges changes)
     });
 }
 
-void TStageHistory::RecordStrokeCell(const TCellChange& change)
+void TStageHistory::RecordStrokeCell(const TCellChange& change, QString)
 {
     if (strokeLost_)
         return;
@@ -186,13 +187,13 @@ void TStageHistory::EndStroke()
     openStroke_ = nullptr;
 }
 
-void TStageHistory::RecordStage(TStageLayers before)
+void TStageHistory::RecordStage(TStageLayers before, QString)
 {
     EndStroke();
     Guarded(*this, [&] { Push(std::make_unique<TStageStep>(std::move(before))); });
 }
 
-bool TStageHistory::RecordLoad(const std::function<bool()>& load)
+bool TStageHistory::RecordLoad(const std::function<bool()>& load, QString)
 {
     EndStroke();
     TStageLayers before;
@@ -230,6 +231,7 @@ TStepKind TStageHistory::Move(bool undo)
     bytes_ = bytes_ - before + step.Bytes();
     // The exchange moved bytes between the stage and the step: the reserve changed with it.
     Guarded(*this, [&] { KeepWithinMemory(); });
+    if (OnChange) OnChange();
     return kind;
 }
 
@@ -237,7 +239,10 @@ void TStageHistory::MarkSaved()
 {
     EndStroke();
     stack_.setClean();
+    if (OnChange) OnChange();
 }
+
+void TStageHistory::MarkUnsaved() { stack_.resetClean(); if (OnChange) OnChange(); }
 
 void TStageHistory::Clear()
 {

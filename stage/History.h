@@ -52,17 +52,17 @@ public:
 
     // A finished step of changed cells (a swap, a cut, a paste, a save); nothing when empty.
     // Closes an open stroke first.
-    void RecordCells(TCellChanges changes);
+    void RecordCells(TCellChanges changes, QString name = {});
     // One cell that the pen changed: joins the open stroke, or opens one.
-    void RecordStrokeCell(const TCellChange& change);
+    void RecordStrokeCell(const TCellChange& change, QString name = {});
     // The pen's button is up: the open stroke becomes a finished step.
     void EndStroke();
     // A step that replaced the whole stage; `before` is the stage it replaced.
-    void RecordStage(TStageLayers before);
+    void RecordStage(TStageLayers before, QString name = {});
     // Runs a load that replaces the whole stage without reading it. The stage is taken aside
     // (not copied) while it runs and becomes the step's record when the load answers true; on
     // false or an exception it is put back as it was.
-    bool RecordLoad(const std::function<bool()>& load);
+    bool RecordLoad(const std::function<bool()>& load, QString name = {});
 
     // Takes back the last step, or does again the last step taken back. A whole-stage step that
     // leaves the view position beyond the stage moves the view and the mouse position home, as a
@@ -79,6 +79,10 @@ public:
     // saved). Going back to that point by undo or redo makes it unchanged again.
     bool Changed() const { return !stack_.isClean(); }
     void MarkSaved();
+    void MarkUnsaved();
+    QString UndoName() const { return stack_.undoText(); }
+    QString RedoName() const { return stack_.redoText(); }
+    std::function<void()> OnChange;
 
     // Start-up: no steps, unchanged.
     void Clear();

@@ -20,8 +20,10 @@ TCell MovePointerTo(int X, int Y)
 {
     MousePosX = int32_t(StageX(X));
     MousePosY = int32_t(StageY(Y));
-    return {MousePosX / CellSize, MousePosY / CellSize};
+    return PointerCell();
 }
+
+TCell PointerCell() { return {MousePosX / CellSize, MousePosY / CellSize}; }
 
 uint16_t PenValue(int layer) { return layer == LayerHit ? uint8_t(CurHitChip) : uint16_t(CurMapChip); }
 

@@ -14,6 +14,9 @@ std::optional<TCell> CellUnderViewPixel(int X, int Y);
 // the stage. Returns their cell, which may lie off the stage; pixels -15 to -1 give cell 0.
 TCell MovePointerTo(int X, int Y);
 
+// The cell of the pointer's stage pixel (MousePosX, MousePosY), as MovePointerTo returned it.
+TCell PointerCell();
+
 // What the pen puts down in an edit layer: the low 16 bits of CurMapChip in the chip layers,
 // the low 8 bits of CurHitChip in the hit layer.
 uint16_t PenValue(int layer);

@@ -1,0 +1,159 @@
+// The menu bar, the tools' table and the window's keys beside the key preview.
+#include "BuildInfo.h"
+#include "editor/Form.h"
+#include "editor/Messages.h"
+#include "editor/PenTool.h"
+#include "editor/SelectionTool.h"
+#include "stage/History.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+// An item that runs a handler of the window, as its button or key would.
+QAction* AddItem(QMenu* menu, const QString& text, QKeySequence key, std::function<void()> handler)
+{
+    QAction* item = menu->addAction(text);
+    item->setShortcut(key);
+    // The key is shown beside the item; the window runs it (RunMenuKey, or the key preview), so
+    // that the key preview sees every key first.
+    item->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(item, &QAction::triggered, menu, [handler = std::move(handler)] { RunHandler(handler); });
+    return item;
+}
+
+// A visibility item kept in step with its box, both ways.
+QAction* AddBoxItem(QMenu* menu, const QString& text, QKeySequence key, TCheckBox* box)
+{
+    QAction* item = AddItem(menu, text, key, {});
+    item->setCheckable(true);
+    item->setChecked(box->Checked());
+    QObject::connect(item, &QAction::triggered, box, [box](bool checked) { box->SetChecked(checked); });
+    QObject::connect(box, &QCheckBox::toggled, item, [item](bool checked) { item->setChecked(checked); });
+    return item;
+}
+
+} // namespace
+
+void TForm1::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    MenuOpen = AddItem(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { BtnDataLoadClick(); });
+    MenuSave = AddItem(file, QStringLiteral("上書き保存(&S)"), QKeySequence::Save, [this] { SaveCurrentFile(); });
+    MenuSaveAs = AddItem(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        [this] { BtnDataSaveClick(); });
+    MenuRecent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+    connect(MenuRecent, &QMenu::aboutToShow, this, [this] { ShowRecentFiles(); });
+    file->addSeparator();
+    MenuImport = AddItem(file, QStringLiteral("旧データ取り込み(&I)..."), {}, [this] { BtnOldDataLoadClick(); });
+    MenuLoadChips = AddItem(file, QStringLiteral("マップチップ読み込み(&M)..."), {}, [this] { BtnMapChipLoadClick(); });
+    MenuExportMap = AddItem(file, QStringLiteral("見取り図出力(&E)..."), {}, [this] { BtnSaveMapClick(); });
+    file->addSeparator();
+    MenuQuit = AddItem(file, QStringLiteral("終了(&Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    keyedItems_ = {MenuOpen, MenuSave, MenuSaveAs, MenuQuit};
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    MenuUndo = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoStep(); });
+    MenuRedo = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RedoStep(); });
+    MenuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    MenuShowBack = AddBoxItem(view, CheckBack->text(), Qt::Key_F1, CheckBack);
+    MenuShowFore = AddBoxItem(view, CheckFore->text(), Qt::Key_F2, CheckFore);
+    MenuShowHit = AddBoxItem(view, CheckHit->text(), Qt::Key_F3, CheckHit);
+    MenuShowGrid = AddBoxItem(view, CheckGrid->text(), Qt::Key_F4, CheckGrid);
+    MenuHatch = AddBoxItem(view, CheckSpGrid->text(), Qt::Key_F5, CheckSpGrid);
+
+    // The tools: a new tool is a class of its own and one line here.
+    auto* buttons = new QButtonGroup(ToolBar);
+    buttons->setExclusive(true);
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+    auto* items = new QActionGroup(tools);
+    const auto addTool = [&](std::unique_ptr<TTool> tool, TToolButton* button, const QString& text, QKeySequence key) {
+        const size_t index = Tools.size();
+        QAction* item = AddItem(tools, text, key, [this, index] { ChooseTool(index); });
+        item->setCheckable(true);
+        items->addAction(item);
+        keyedItems_ << item;
+        if (button) {
+            buttons->addButton(button);
+            connect(button, &QAbstractButton::toggled, this, [this, index](bool down) {
+                if (down)
+                    ChooseTool(index);
+            });
+        }
+        Tools.push_back({std::move(tool), button, item});
+    };
+    addTool(std::make_unique<TPenTool>(*this), ToolButton1, QStringLiteral("ペン(&P)"), Qt::Key_B);
+    addTool(std::make_unique<TSelectionTool>(*this), ToolButton2, QStringLiteral("範囲選択(&S)"), Qt::Key_S);
+    Tools[0].menuItem->setChecked(true);
+    ToolButton1->SetDown(true);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    MenuAbout = AddItem(help, QStringLiteral("バージョン情報(&A)"), {}, [this] {
+        QMessageBox::about(this, QStringLiteral("ruzev４ のバージョン情報"),
+            QStringLiteral("ruzev４ %1\n2-D タイルゲームのステージエディタ\n\nQt %2\n\n"
+                           "ステージファイル: 識別子 4000、幅と高さ（ピクセル）、背景・前景・当たり判定の順に"
+                           "各セルを行ごとに（リトルエンディアン）")
+                .arg(QStringLiteral(RUZEV4_VERSION), QString::fromLatin1(qVersion())));
+    });
+}
+
+void TForm1::ChooseTool(size_t index)
+{
+    if (index >= Tools.size())
+        return;
+    if (index != currentTool_)
+        CurrentTool().Leave();
+    currentTool_ = index;
+    const TToolRow& row = Tools[index];
+    row.menuItem->setChecked(true);
+    if (row.button) {
+        row.button->SetDown(true);
+    } else if (QButtonGroup* group = Tools[0].button->group()) {
+        // A tool without a button: no button stays down.
+        group->setExclusive(false);
+        for (QAbstractButton* button : group->buttons())
+            button->setChecked(false);
+        group->setExclusive(true);
+    }
+    // The view shows the new tool's frame or preview at its next redraw, as it always has.
+}
+
+bool TForm1::RunMenuKey(const QKeyEvent& event)
+{
+    // A key typed into the stage size fields is the fields' own, unless Ctrl is held.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) && !(event.modifiers() & Qt::ControlModifier))
+        return false;
+    const QKeySequence pressed(event.keyCombination().toCombined() & ~Qt::KeypadModifier);
+    for (QAction* item : keyedItems_)
+        if (item->isEnabled() && item->shortcuts().contains(pressed)) {
+            item->trigger();
+            return true;
+        }
+    return false;
+}
+
+void TForm1::ShowRecentFiles()
+{
+    MenuRecent->clear();
+    const QStringList files = recentFiles_.Files();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        QAction* item = MenuRecent->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QDir::toNativeSeparators(file)));
+        connect(item, &QAction::triggered, this, [this, file] { RunHandler([&] { OpenRecentFile(file); }); });
+    }
+    if (files.isEmpty())
+        MenuRecent->addAction(QStringLiteral("（なし）"))->setEnabled(false);
+    MenuRecent->addSeparator();
+    QAction* clear = MenuRecent->addAction(QStringLiteral("一覧を消去(&C)"));
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] { recentFiles_.Clear(); });
+}
