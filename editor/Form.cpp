@@ -44,8 +44,10 @@ TForm1::TForm1()
     WireEvents();
     SetTabOrder();
     CreateMenus();
-    // The window grows by the menu bar's height; the client area keeps its size.
+    // The window grows by the menu bar's height; the client area keeps its size (also before
+    // the window is first laid out).
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    Client->resize(kClientWidth, kClientHeight);
     Client->OnResize = [this] { AnchorRight(); };
     setAcceptDrops(true);
     qApp->installEventFilter(this);

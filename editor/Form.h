@@ -249,7 +249,7 @@ private:
     // The data file's reader with the current sheet's chip count.
     static TLoadResult ReadDataFile(TMemoryStream& stream);
     // The stage reader's part after the dialog; false when the file was rejected. The load is
-    // one step named `step`; the stage then counts as saved.
+    // one step named `step`.
     bool LoadStageFile(
         const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult), const QString& step);
     // The sheet loader's part after the dialog; false when the sheet was refused (an unreadable

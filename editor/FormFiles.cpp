@@ -66,6 +66,7 @@ bool TForm1::OpenStageFile(const QString& fileName, const QString& step)
 {
     if (!LoadStageFile(fileName, ReadDataFile, StageFileMessage, step))
         return false;
+    StageHistory().MarkSaved();
     SetCurrentFile(fileName);
     return true;
 }
@@ -77,10 +78,9 @@ void TForm1::BtnOldDataLoadClick()
     if (!DlgDataLoad.Execute() ||
         !LoadStageFile(DlgDataLoad.FileName, ImportV3Data, ImportV3Message, StepName::Import))
         return;
-    // The stage is in no file of the current format yet: the next 上書き保存 asks for a name,
-    // and closing asks about it.
+    // The stage is in no file of the current format yet: it counts as changed, and the next
+    // 上書き保存 asks for a name.
     SetCurrentFile({});
-    StageHistory().MarkUnsaved();
 }
 
 bool TForm1::LoadStageFile(
@@ -100,7 +100,6 @@ bool TForm1::LoadStageFile(
         ShowMessage(message(result));
         return false;
     }
-    StageHistory().MarkSaved();
     ShowNewStage();
     return true;
 }

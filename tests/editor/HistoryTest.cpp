@@ -188,7 +188,8 @@ TEST_F(HistoryTest, EveryKindOfStepUndoesAndRedoesExactlyWithItsRedraw)
                 WriteWholeFile(Path("old.dat"), OldDataFileOfOneScreen());
                 Answer(Path("old.dat"));
             },
-            [&] { form->BtnOldDataLoad->click(); }, true, true},
+            // The imported stage is in no file of the current format: changed until saved.
+            [&] { form->BtnOldDataLoad->click(); }, true, false},
         {"データ出力 that empties chips off the sheet", [&] { Answer(Path("saved.dat")); },
             [&] { form->BtnDataSave->click(); }, false, true},
     };

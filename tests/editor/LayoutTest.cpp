@@ -4,6 +4,7 @@
 // bar keeping its own clicks from the group box around it.
 #include "EditorFixture.h"
 
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -60,7 +61,7 @@ protected:
         TForm1& f = *form;
         const char* p = "ＭＳ Ｐゴシック";
         const char* g = "ＭＳ ゴシック";
-        QWidget* w = &f;
+        QWidget* w = f.Client;
         return {
             // Its "□" is replaced by the mini map as the window is created.
             {"LblMiniMap", f.LblMiniMap, w, {4, 492, 521, 169}, Left, "■■\r\n■■\r\n", p, 12, NoTab},
@@ -121,7 +122,7 @@ protected:
     {
         std::vector<const Row*> inside;
         for (const Row& row : table)
-            if (row.container == container || (container != form.get() && row.container == ContentOf(container)))
+            if (row.container == container || (container != form->Client && row.container == ContentOf(container)))
                 inside.push_back(&row);
         std::stable_sort(inside.begin(), inside.end(), [](const Row* a, const Row* b) {
             return (a->tab == NoTab ? INT_MAX : a->tab) < (b->tab == NoTab ? INT_MAX : b->tab);
@@ -177,7 +178,10 @@ protected:
 TEST_F(LayoutTest, EveryControlAsTheLayoutTableHasIt)
 {
     const std::vector<Row> table = Table();
-    EXPECT_EQ(form->size(), QSize(845, 672));
+    // The client area keeps its size; the window grows by the menu bar above it.
+    EXPECT_EQ(form->Client->size(), QSize(845, 672));
+    EXPECT_EQ(form->Client->geometry().top(), form->menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(form->size(), QSize(845, 672 + form->menuBar()->height()));
     EXPECT_EQ(form->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(form->font().pixelSize(), 12);
     for (const Row& row : table) {
@@ -202,14 +206,14 @@ TEST_F(LayoutTest, EveryControlAsTheLayoutTableHasIt)
     std::set<const QWidget*> listed;
     for (const Row& row : table)
         listed.insert(row.control);
-    for (const QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* child : form->Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow()) {
             EXPECT_TRUE(listed.count(child))
                 << child->metaObject()->className() << " at " << child->geometry().x() << "," << child->geometry().y();
         }
     }
 
-    EXPECT_EQ(NamesOf(ActualTabChain()), NamesOf(ExpectedTabChain(table, form.get())));
+    EXPECT_EQ(NamesOf(ActualTabChain()), NamesOf(ExpectedTabChain(table, form->Client)));
 
     QStringList menu;
     for (const QAction* item : form->PopupSelect->actions())
@@ -241,9 +245,9 @@ TEST_F(LayoutTest, WideningMovesRightAnchoredControlsAndWidensTheView)
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
         QRect expected = row.bounds;
-        if (row.container == form.get() && row.anchor == Right)
+        if (row.container == form->Client && row.anchor == Right)
             expected.translate(100, 0);
-        else if (row.container == form.get() && row.anchor == LeftRight)
+        else if (row.container == form->Client && row.anchor == LeftRight)
             expected.setWidth(expected.width() + 100);
         EXPECT_EQ(row.control->geometry(), expected);
     }

@@ -7,7 +7,7 @@
 TEST_F(EditorTest, StartsWithTheLayoutsStateAndNoPictureInTheView)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ruzev４"));
-    EXPECT_EQ(form->size(), QSize(845, 672));
+    EXPECT_EQ(form->Client->size(), QSize(845, 672)); // the window adds the menu bar above it
     EXPECT_EQ(form->LblMousePos->Caption(), QStringLiteral("(0, 0)"));
     EXPECT_EQ(form->LblMousePosP->Caption(), QStringLiteral("(0個目, 0個目)"));
     EXPECT_EQ(form->LblChipNum->Caption(), QStringLiteral("チップ：$0"));
