@@ -1,6 +1,8 @@
 // Undo and redo through the window: every kind of step through its real handler and the keys,
 // the saved point, and the question before closing over unsaved work.
 #include "EditorFixture.h"
+#include "Mouse.h"
+#include "TestFiles.h"
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
 #include "stage/Clipboard.h"
@@ -10,7 +12,6 @@
 #include "support/Stages.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <functional>
 
 namespace {
@@ -32,15 +33,6 @@ QByteArray DataFileOfThreeScreens()
     return stream.Bytes();
 }
 
-// A version-3 file of one screen: background chip 3, hit 1 in every cell.
-QByteArray OldDataFileOfOneScreen()
-{
-    QByteArray file = Le32(256) + Le32(224);
-    for (int i = 0; i < 16 * 14; ++i)
-        file += QByteArray("\x03\x00", 2);
-    return file + QByteArray(16 * 14, '\x01');
-}
-
 } // namespace
 
 // A shown, active window: keys go where the focus is, redraws of the view are real repaints.
@@ -58,22 +50,15 @@ protected:
         QGuiApplication::setQuitOnLastWindowClosed(true);
     }
 
-    // Mouse events at the middle of a cell of the view, which stands at screen (0, 0).
-    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint cell,
-        Qt::KeyboardModifiers modifiers = {})
-    {
-        const QPoint at(cell.x() * CellSize + 8, cell.y() * CellSize + 8);
-        QMouseEvent event(type, at, form->ImgBack->mapToGlobal(at), button, held, modifiers);
-        QApplication::sendEvent(form->ImgBack, &event);
-    }
-    // A press on the first cell, a move onto each further one with the button held, the release.
+    // A press on the first cell, a move onto each further one with the button held, the release;
+    // at the middle of each cell of the view, which stands at screen (0, 0).
     void Stroke(
         const std::vector<QPoint>& cells, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
     {
-        Mouse(QEvent::MouseButtonPress, button, button, cells.front(), modifiers);
-        for (size_t i = 1; i < cells.size(); ++i)
-            Mouse(QEvent::MouseMove, Qt::NoButton, button, cells[i], modifiers);
-        Mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, cells.back(), modifiers);
+        std::vector<QPoint> points;
+        for (const QPoint cell : cells)
+            points.emplace_back(cell.x() * CellSize + 8, cell.y() * CellSize + 8);
+        Mouse::Drag(form->ImgBack, points, button, modifiers);
     }
     void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
     void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }

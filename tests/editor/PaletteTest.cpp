@@ -1,25 +1,12 @@
 #include "EditorFixture.h"
-
-#include <QMouseEvent>
+#include "Mouse.h"
+#include "TestFiles.h"
 
 namespace {
 
 constexpr QRgb Frame = qRgb(255, 102, 102);
 
-// A palette of greys, so that no sheet pixel ever shows the frame colour.
-TBitmap GreySheet(int width, int height)
-{
-    TBitmap sheet(width, height);
-    QList<QRgb> greys;
-    for (int i = 0; i < 256; ++i)
-        greys.append(qRgb(i, i, i));
-    sheet.SetPalette(greys);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            sheet.ScanLine(y)[x] = uint8_t((x + 3 * y) % 200);
-    return sheet;
-}
-
+// The sheets are GreySheet's: no sheet pixel ever shows the frame colour.
 QRgb GreyAt(int x, int y)
 {
     const int i = (x + 3 * y) % 200;
@@ -73,9 +60,7 @@ protected:
     // A pointer move over the palette with the given buttons held.
     void MoveOverPalette(QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent move(
-            QEvent::MouseMove, at, form->ImgMapChip->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(form->ImgMapChip, &move);
+        Mouse::Move(form->ImgMapChip, at, buttons);
     }
 };
 

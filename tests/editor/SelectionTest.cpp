@@ -1,7 +1,5 @@
 #include "EditorFixture.h"
-
-#include <QApplication>
-#include <QMouseEvent>
+#include "Mouse.h"
 
 class SelectionTest : public EditorTest {
 protected:
@@ -14,19 +12,9 @@ protected:
 
     // The middle of a cell in pixels of the view.
     static QPoint At(int column, int row) { return {column * 16 + 8 - ViewPosX * 256, row * 16 + 8 - ViewPosY * 224}; }
-    // Sent as events of their own: QTest would take the point (0, 0) for the middle of the view.
-    void Press(Qt::MouseButton button, QPoint at) { Send(QEvent::MouseButtonPress, button, button, at); }
-    void Release(Qt::MouseButton button, QPoint at) { Send(QEvent::MouseButtonRelease, button, Qt::NoButton, at); }
-    void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at)
-    {
-        QMouseEvent event(type, at, form->ImgBack->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(form->ImgBack, &event);
-    }
-    void Click(Qt::MouseButton button, QPoint at)
-    {
-        Press(button, at);
-        Release(button, at);
-    }
+    void Press(Qt::MouseButton button, QPoint at) { Mouse::Press(form->ImgBack, button, at); }
+    void Release(Qt::MouseButton button, QPoint at) { Mouse::Release(form->ImgBack, button, at); }
+    void Click(Qt::MouseButton button, QPoint at) { Mouse::Click(form->ImgBack, button, at); }
     void Select(QPoint from, QPoint to)
     {
         Press(Qt::LeftButton, from);
