@@ -32,6 +32,7 @@ protected:
             return answer;
         };
         QDir::setCurrent(dir.path()); // no HitChip.bmp unless a test puts one there
+        TRecentFiles().Clear(); // the settings of the run's own folder: as a new user's
         form = std::make_unique<TForm1>();
         Form1 = form.get();
     }
