@@ -85,8 +85,8 @@ void BM_ReadAvailableMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAvailableMemory)->Unit(benchmark::kMicrosecond);
 
-// A one-cell step pushed onto a history that is full of such steps: now and then the oldest go
-// and Qt's stack is rebuilt with the rest, at a cost that grows with the number of steps held.
+// A one-cell step recorded in a history that is full of such steps: now and then the oldest go,
+// off the front, at a cost of the steps dropped, not of the steps held.
 void BM_PushAtTheLimit(benchmark::State& state)
 {
     ResetModule();

@@ -18,8 +18,9 @@ constexpr int64_t CellCount(int32_t width, int32_t height) { return int64_t(Colu
 // pixels tall, whose mini map alone takes seconds on every redraw.
 constexpr bool PixelsFitTheFormat(int32_t width, int32_t height) { return StageSizeInRange(width, height); }
 
-// Calls each(cell) for every cell, row by row from the top, each row from the left.
-template <typename Cell, typename Each> void ForEachCellRowByRow(TLayer<Cell>& layer, Each each)
+// Calls each(cell) for every cell, row by row from the top, each row from the left; a const
+// layer gives its cells to read.
+template <typename Layer, typename Each> void ForEachCellRowByRow(Layer& layer, Each each)
 {
     if (layer.Columns() == 0)
         return; // millions of empty rows are no work

@@ -15,6 +15,16 @@ uint16_t DropOffSheet(uint16_t chip, uint16_t sheetChips)
 }
 uint8_t ClampHit(uint8_t hit) { return std::min(hit, HitNone); }
 
+// Gives every cell of the layer the value saved(cell), in the order the cells are stored.
+template <typename Cell, typename Saved> void SaveInPlace(TLayer<Cell>& layer, Saved saved)
+{
+    for (int32_t c = 0; c < layer.Columns(); ++c) {
+        Cell* column = layer[c];
+        for (int32_t r = 0; r < layer.Rows(); ++r)
+            column[r] = saved(column[r]);
+    }
+}
+
 } // namespace
 
 QString StageFileMessage(TLoadResult result)
@@ -31,12 +41,17 @@ QString StageFileMessage(TLoadResult result)
 
 int64_t StageFileLength(int32_t width, int32_t height) { return Add32(Mul32(Mul32(width, height) / 256, 5), 12); }
 
-bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
+bool WriteStageData(TMemoryStream& stream, const TStageLayers& stage, std::optional<uint16_t> sheetChips)
 {
-    const int64_t length = StageFileLength(StageWidth, StageHeight);
+    const int32_t width = stage.width, height = stage.height;
+    const int64_t length = StageFileLength(width, height);
+    const auto ofTheSize = [&](const auto& layer) {
+        return layer.Columns() == ColumnsOf(width) && layer.Rows() == RowsOf(height);
+    };
     // A stage too large for the format's 32-bit length, or of negative size, would write a file
-    // that no load accepts.
-    if (!PixelsFitTheFormat(StageWidth, StageHeight) || length < 12 + 5 * CellCount(StageWidth, StageHeight))
+    // that no load accepts, and layers of another size a file whose cells are not its size's.
+    if (!PixelsFitTheFormat(width, height) || length < 12 + 5 * CellCount(width, height) || !ofTheSize(stage.back) ||
+        !ofTheSize(stage.fore) || !ofTheSize(stage.hit))
         return false;
     // From empty, so that the bytes past the hit block of an odd-sized stage are zero whatever
     // the buffer held before.
@@ -44,17 +59,34 @@ bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
     stream.SetSize(length);
     stream.Position = 0;
     stream.WriteInt32(StageFileId);
-    stream.WriteInt32(StageWidth);
-    stream.WriteInt32(StageHeight);
+    stream.WriteInt32(width);
+    stream.WriteInt32(height);
+    for (const TChipLayer* layer : {&stage.back, &stage.fore})
+        ForEachCellRowByRow(
+            *layer, [&](uint16_t chip) { stream.WriteUInt16(sheetChips ? DropOffSheet(chip, *sheetChips) : chip); });
+    ForEachCellRowByRow(stage.hit, [&](uint8_t hit) { stream.WriteUInt8(sheetChips ? ClampHit(hit) : hit); });
+    return true;
+}
+
+bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
+{
+    // The stage being edited is taken aside while it is written, not copied.
+    TStageLayers stage;
+    stage.SwapWithStage();
+    bool written = false;
+    try {
+        written = WriteStageData(stream, stage, sheetChips);
+    } catch (...) {
+        stage.SwapWithStage();
+        throw;
+    }
+    stage.SwapWithStage();
+    if (!written)
+        return false;
+    // The file has been written: the layers now hold what it holds.
     for (TChipLayer* layer : {&MapBack, &MapFore})
-        ForEachCellRowByRow(*layer, [&](uint16_t& chip) {
-            chip = DropOffSheet(chip, sheetChips);
-            stream.WriteUInt16(chip);
-        });
-    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) {
-        hit = ClampHit(hit);
-        stream.WriteUInt8(hit);
-    });
+        SaveInPlace(*layer, [&](uint16_t chip) { return DropOffSheet(chip, sheetChips); });
+    SaveInPlace(MapHit, ClampHit);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "files/LoadResult.h"
 #include "platform/MemoryStream.h"
 #include "stage/LayerCell.h"
+#include "stage/StageLayers.h"
 
 #include <QString>
 
@@ -23,11 +24,18 @@ QString StageFileMessage(TLoadResult result);
 // The length a data file of a W x H stage has: (W x H div 256) x 5 + 12 in 32-bit arithmetic.
 int64_t StageFileLength(int32_t width, int32_t height);
 
-// Writes the stage into a buffer of exactly StageFileLength bytes. Chip numbers not below
-// sheetChips (the sheet's SheetChipCount) become 0xFFFF and hit values above 15 become 15, in
-// the buffer and in the layers. Returns false, writing nothing and changing nothing, for a stage
-// whose length the 32-bit arithmetic of the format cannot hold, or whose width or height is
-// negative.
+// Writes `stage` into a buffer of exactly StageFileLength bytes and leaves it as it was. With a
+// chip count (the sheet's SheetChipCount), chips not below it are written as 0xFFFF and hit
+// values above 15 as 15, as a save writes them; without one every value is written as it is, so
+// that a snapshot of the editing state keeps the cells a save would empty. Returns false, writing
+// nothing, for a stage whose length the 32-bit arithmetic of the format cannot hold, whose width
+// or height is negative, or whose layers do not have the columns and rows of its size.
+bool WriteStageData(TMemoryStream& stream, const TStageLayers& stage, std::optional<uint16_t> sheetChips);
+
+// Writes the stage being edited as WriteStageData does with sheetChips, then empties in the
+// layers too the cells it wrote as 0xFFFF or 15. Returns false, writing nothing and changing
+// nothing, for a stage WriteStageData refuses; a buffer that does not fit in memory throws
+// std::bad_alloc before any cell is emptied.
 bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips);
 
 // The cells that SaveStageData with a sheet of sheetChips chips will change, with their values

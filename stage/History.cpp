@@ -2,25 +2,30 @@
 
 #include "platform/AvailableMemory.h"
 
-#include <algorithm>
+#include <exception>
 #include <new>
 #include <utility>
-#include <vector>
 
 class TStageHistory::TStep {
 public:
+    explicit TStep(QString name) : Name(std::move(name)) { }
     virtual ~TStep() = default;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
-    // The bytes the step holds, its own included; a whole-stage step's count changes with every
-    // undo and redo, as it holds the stage before or the stage after.
+    // The bytes the step holds, its own and its name's included; a whole-stage step's count
+    // changes with every undo and redo, as it holds the stage before or the stage after.
     virtual size_t Bytes() const = 0;
     virtual TStepKind Kind() const = 0;
+
+    const QString Name;
+
+protected:
+    size_t NameBytes() const { return size_t(Name.capacity()) * sizeof(QChar); }
 };
 
 class TStageHistory::TCellStep : public TStep {
 public:
-    explicit TCellStep(TCellChanges changes) : Changes(std::move(changes)) { }
+    TCellStep(TCellChanges changes, QString name) : TStep(std::move(name)), Changes(std::move(changes)) { }
     // Backwards, so that a cell changed twice gets its first value back.
     void Undo() override
     {
@@ -32,7 +37,7 @@ public:
         for (const TCellChange& change : Changes)
             WriteLayerCell(change.layer, change.cell, change.after);
     }
-    size_t Bytes() const override { return sizeof(*this) + Changes.capacity() * sizeof(TCellChange); }
+    size_t Bytes() const override { return sizeof(*this) + NameBytes() + Changes.capacity() * sizeof(TCellChange); }
     TStepKind Kind() const override { return TStepKind::Cells; }
     // Gives back what the record's growth left unused; a record that cannot move keeps it.
     void Trim() noexcept
@@ -48,10 +53,10 @@ public:
 
 class TStageHistory::TStageStep : public TStep {
 public:
-    explicit TStageStep(TStageLayers other) : other_(std::move(other)) { }
+    TStageStep(TStageLayers other, QString name) : TStep(std::move(name)), other_(std::move(other)) { }
     void Undo() override { Exchange(); }
     void Redo() override { Exchange(); }
-    size_t Bytes() const override { return sizeof(*this) + other_.CellBytes(); }
+    size_t Bytes() const override { return sizeof(*this) + NameBytes() + other_.CellBytes(); }
     TStepKind Kind() const override { return TStepKind::Stage; }
 
 private:
@@ -71,30 +76,36 @@ private:
     TStageLayers other_; // the stage before while the step is done, the stage after once undone
 };
 
-class TStageHistory::TCommand : public QUndoCommand {
+// One public call: at its end OnChange hears once of whatever it, and the calls it made, changed.
+class TStageHistory::TCall {
 public:
-    TCommand(const bool& replaying, std::unique_ptr<TStep> step) : Step(std::move(step)), replaying_(replaying) { }
-    void undo() override
+    explicit TCall(TStageHistory& history) : history_(history), revision_(history.revision_) { ++history.calls_; }
+    ~TCall() noexcept(false)
     {
-        if (!replaying_)
-            Step->Undo();
+        if (--history_.calls_ > 0 || history_.revision_ == revision_ || !history_.OnChange)
+            return;
+        if (std::uncaught_exceptions() == uncaught_) {
+            history_.OnChange();
+            return;
+        }
+        // The call is leaving by an exception (a load that threw after the open stroke was
+        // closed): the listener still hears of the change, but its own exception could not leave
+        // as well.
+        try {
+            history_.OnChange();
+        } catch (...) {
+        }
     }
-    void redo() override
-    {
-        if (!replaying_)
-            Step->Redo();
-    }
-
-    std::unique_ptr<TStep> Step;
+    TCall(const TCall&) = delete;
+    TCall& operator=(const TCall&) = delete;
 
 private:
-    const bool& replaying_;
+    TStageHistory& history_;
+    const uint64_t revision_;
+    const int uncaught_ = std::uncaught_exceptions();
 };
 
 namespace {
-
-// The bytes one step takes in the history: its record and its command.
-template <typename Step> size_t Held(const Step& step, size_t command) { return step.Bytes() + command; }
 
 // Runs the recording part of an operation. Running out of memory there leaves the stage as the
 // operation left it and the history empty.
@@ -110,49 +121,40 @@ template <typename Record> void Guarded(TStageHistory& history, Record record)
 } // namespace
 
 TStageHistory::TStageHistory() = default;
-TStageHistory::~TStageHistory() { Clear(); }
+TStageHistory::~TStageHistory() = default;
 
-TStageHistory::TStep& TStageHistory::StepAt(int index) const
+void TStageHistory::Record(std::unique_ptr<TStep> step)
 {
-    return *static_cast<const TCommand*>(stack_.command(index))->Step;
-}
-
-void TStageHistory::Push(std::unique_ptr<TStep> step)
-{
-    // Pushing drops the steps that could have been done again.
-    size_t discarded = 0;
-    for (int i = stack_.index(); i < stack_.count(); ++i)
-        discarded += Held(StepAt(i), sizeof(TCommand));
-    const size_t added = Held(*step, sizeof(TCommand));
-    auto command = std::make_unique<TCommand>(replaying_, std::move(step));
-    replaying_ = true; // the operation has changed the stage already
-    try {
-        stack_.push(command.get());
-    } catch (...) {
-        replaying_ = false;
-        throw;
-    }
-    command.release();
-    replaying_ = false;
-    bytes_ = bytes_ - discarded + added;
+    // Recording drops the steps that could have been done again, and a saved point among them.
+    for (size_t i = index_; i < steps_.size(); ++i)
+        bytes_ -= steps_[i]->Bytes();
+    steps_.erase(steps_.begin() + ptrdiff_t(index_), steps_.end());
+    if (saved_ > index_)
+        saved_.reset();
+    ++revision_;
+    const size_t added = step->Bytes();
+    steps_.push_back(std::move(step));
+    ++index_;
+    bytes_ += added;
     KeepWithinMemory();
-    if (OnChange) OnChange();
 }
 
-void TStageHistory::RecordCells(TCellChanges changes, QString)
+void TStageHistory::RecordCells(TCellChanges changes, QString name)
 {
+    TCall call(*this);
     EndStroke();
     if (changes.empty())
         return;
     Guarded(*this, [&] {
-        auto step = std::make_unique<TCellStep>(std::move(changes));
+        auto step = std::make_unique<TCellStep>(std::move(changes), std::move(name));
         step->Trim();
-        Push(std::move(step));
+        Record(std::move(step));
     });
 }
 
-void TStageHistory::RecordStrokeCell(const TCellChange& change, QString)
+void TStageHistory::RecordStrokeCell(const TCellChange& change, QString name)
 {
+    TCall call(*this);
     if (strokeLost_)
         return;
     Guarded(*this, [&] {
@@ -160,14 +162,15 @@ void TStageHistory::RecordStrokeCell(const TCellChange& change, QString)
             const size_t before = openStroke_->Bytes();
             openStroke_->Changes.push_back(change);
             bytes_ = bytes_ - before + openStroke_->Bytes();
+            ++revision_;
             KeepWithinLimit();
             return;
         }
-        auto step = std::make_unique<TCellStep>(TCellChanges{change});
+        auto step = std::make_unique<TCellStep>(TCellChanges{change}, std::move(name));
         TCellStep* stroke = step.get();
-        Push(std::move(step));
+        Record(std::move(step));
         // Unless the limit let it go at once, the stroke is now the last step.
-        if (stack_.index() > 0 && &StepAt(stack_.index() - 1) == stroke)
+        if (!steps_.empty() && steps_.back().get() == stroke)
             openStroke_ = stroke;
     });
     // A stroke that the history could not keep (memory ran out, or it outgrew the limit)
@@ -178,6 +181,7 @@ void TStageHistory::RecordStrokeCell(const TCellChange& change, QString)
 
 void TStageHistory::EndStroke()
 {
+    TCall call(*this);
     strokeLost_ = false;
     if (!openStroke_)
         return;
@@ -185,16 +189,19 @@ void TStageHistory::EndStroke()
     openStroke_->Trim();
     bytes_ = bytes_ - before + openStroke_->Bytes();
     openStroke_ = nullptr;
+    ++revision_;
 }
 
-void TStageHistory::RecordStage(TStageLayers before, QString)
+void TStageHistory::RecordStage(TStageLayers before, QString name)
 {
+    TCall call(*this);
     EndStroke();
-    Guarded(*this, [&] { Push(std::make_unique<TStageStep>(std::move(before))); });
+    Guarded(*this, [&] { Record(std::make_unique<TStageStep>(std::move(before), std::move(name))); });
 }
 
-bool TStageHistory::RecordLoad(const std::function<bool()>& load, QString)
+bool TStageHistory::RecordLoad(const std::function<bool()>& load, QString name)
 {
+    TCall call(*this);
     EndStroke();
     TStageLayers before;
     before.SwapWithStage();
@@ -209,65 +216,94 @@ bool TStageHistory::RecordLoad(const std::function<bool()>& load, QString)
         before.SwapWithStage();
         return false;
     }
-    RecordStage(std::move(before));
+    RecordStage(std::move(before), std::move(name));
     return true;
 }
 
 TStepKind TStageHistory::Undo() { return Move(true); }
 TStepKind TStageHistory::Redo() { return Move(false); }
 
+QString TStageHistory::UndoName() const { return CanUndo() ? steps_[index_ - 1]->Name : QString(); }
+QString TStageHistory::RedoName() const { return CanRedo() ? steps_[index_]->Name : QString(); }
+
 TStepKind TStageHistory::Move(bool undo)
 {
+    TCall call(*this);
     EndStroke();
-    if (undo ? !stack_.canUndo() : !stack_.canRedo())
+    if (undo ? !CanUndo() : !CanRedo())
         return TStepKind::None;
-    TStep& step = StepAt(undo ? stack_.index() - 1 : stack_.index());
+    TStep& step = *steps_[undo ? index_ - 1 : index_];
     const TStepKind kind = step.Kind();
     const size_t before = step.Bytes();
-    if (undo)
-        stack_.undo();
-    else
-        stack_.redo();
+    if (undo) {
+        step.Undo();
+        --index_;
+    } else {
+        step.Redo();
+        ++index_;
+    }
     bytes_ = bytes_ - before + step.Bytes();
+    ++revision_;
     // The exchange moved bytes between the stage and the step: the reserve changed with it.
     Guarded(*this, [&] { KeepWithinMemory(); });
-    if (OnChange) OnChange();
     return kind;
 }
 
 void TStageHistory::MarkSaved()
 {
+    TCall call(*this);
     EndStroke();
-    stack_.setClean();
-    if (OnChange) OnChange();
+    if (saved_ == index_)
+        return;
+    saved_ = index_;
+    ++revision_;
 }
 
-void TStageHistory::MarkUnsaved() { stack_.resetClean(); if (OnChange) OnChange(); }
+void TStageHistory::MarkUnsaved()
+{
+    TCall call(*this);
+    if (!saved_)
+        return;
+    saved_.reset();
+    ++revision_;
+}
 
 void TStageHistory::Clear()
 {
-    openStroke_ = nullptr;
-    stack_.clear();
-    bytes_ = 0;
+    TCall call(*this);
+    Empty(true);
 }
 
 void TStageHistory::Forget()
 {
-    Clear();
-    stack_.resetClean();
+    TCall call(*this);
+    Empty(false);
+}
+
+void TStageHistory::Empty(bool saved)
+{
+    const std::optional<size_t> savedPoint = saved ? std::optional<size_t>(0) : std::nullopt;
+    if (!steps_.empty() || saved_ != savedPoint)
+        ++revision_;
+    steps_.clear();
+    index_ = 0;
+    saved_ = savedPoint;
+    bytes_ = 0;
+    openStroke_ = nullptr;
 }
 
 void TStageHistory::SetByteLimit(size_t bytes)
 {
+    TCall call(*this);
     byteLimit_ = bytes;
-    Guarded(*this, [&] { KeepWithinLimit(); });
+    KeepWithinLimit();
 }
 
 size_t TStageHistory::CountBytes() const
 {
     size_t bytes = 0;
-    for (int i = 0; i < stack_.count(); ++i)
-        bytes += Held(StepAt(i), sizeof(TCommand));
+    for (const auto& step : steps_)
+        bytes += step->Bytes();
     return bytes;
 }
 
@@ -290,59 +326,33 @@ void TStageHistory::KeepWithinLimit()
     const size_t limit = CurrentLimit();
     if (bytes_ <= limit)
         return;
-    // The oldest steps go until the history is a sixteenth below the limit: dropping rebuilds
-    // Qt's stack, which then happens once for every sixteenth of the limit taken by new steps,
-    // not on every push. The newest step stays whenever it fits on its own.
+    // The oldest steps go until the history is a sixteenth below the limit. The newest step
+    // stays whenever it fits on its own.
     const size_t target = limit - limit / 16;
-    int drop = 0;
+    size_t drop = 0;
     size_t remaining = bytes_;
-    while (drop < stack_.count() && remaining > target && !(drop == stack_.count() - 1 && remaining <= limit))
-        remaining -= Held(StepAt(drop++), sizeof(TCommand));
-    if (drop > stack_.index()) {
+    while (drop < steps_.size() && remaining > target && !(drop == steps_.size() - 1 && remaining <= limit))
+        remaining -= steps_[drop++]->Bytes();
+    ++revision_;
+    if (drop > index_) {
         // Steps that are still to be done again would lose the steps before them: all go. The
         // stage stays saved when it was.
-        const bool changed = Changed();
-        Clear();
-        if (changed)
-            stack_.resetClean();
+        Empty(!Changed());
         return;
     }
-    Rebuild(drop, remaining);
-}
-
-void TStageHistory::Rebuild(int drop, size_t remaining)
-{
-    const int index = stack_.index(), cleanIndex = stack_.cleanIndex();
-    std::vector<std::unique_ptr<TStep>> kept;
-    kept.reserve(size_t(stack_.count() - drop)); // before any record moves
-    for (int i = drop; i < stack_.count(); ++i)
-        kept.push_back(std::move(const_cast<TCommand*>(static_cast<const TCommand*>(stack_.command(i)))->Step));
-    if (openStroke_ &&
-        std::find_if(kept.begin(), kept.end(), [&](const auto& s) { return s.get() == openStroke_; }) == kept.end())
-        openStroke_ = nullptr;
-
-    replaying_ = true;
-    struct TEndReplay {
-        bool& replaying;
-        ~TEndReplay() { replaying = false; }
-    } endReplay{replaying_};
-    stack_.clear();
-    bytes_ = 0;
-    for (auto& step : kept) {
-        auto command = std::make_unique<TCommand>(replaying_, std::move(step));
-        stack_.push(command.get());
-        command.release();
+    for (size_t i = 0; i < drop; ++i) {
+        if (steps_.front().get() == openStroke_)
+            openStroke_ = nullptr;
+        steps_.pop_front();
     }
     bytes_ = remaining;
-    // The position and the saved point move down with the steps; a saved point among the
-    // dropped steps can no longer be reached.
-    if (cleanIndex >= drop) {
-        stack_.setIndex(cleanIndex - drop);
-        stack_.setClean();
-    } else {
-        stack_.resetClean();
-    }
-    stack_.setIndex(index - drop);
+    index_ -= drop;
+    // The saved point moves down with the steps; among the dropped ones it can no longer be
+    // reached.
+    if (saved_ && *saved_ >= drop)
+        *saved_ -= drop;
+    else
+        saved_.reset();
 }
 
 TStageHistory& StageHistory()

@@ -1,22 +1,23 @@
 #pragma once
-// The history of the stage's changes, for undo and redo, on Qt's undo stack.
+// The history of the stage's changes, for undo and redo.
 //
 // One step for each user action that changed the layers or the size: a pen stroke (the press
 // and every cell its drag changed until the button is released), a swap, a cut, a paste, a size
 // change, an insertion or removal of screens, a load, a save that emptied cells. Every operation
-// changes the stage first and is recorded afterwards, so a step is pushed already done.
+// changes the stage first and is recorded afterwards, so a step is recorded already done.
 //
-// A step holds only what it changed: the cells (position, value before and after, 16 bytes
-// each), or, for a step that replaced the whole stage, the other stage, exchanged with the
-// stage being edited on every undo and redo rather than copied.
+// The steps are a list, oldest first, with a position (how many of them are done) and the saved
+// point (the position at which the stage is the one last saved or loaded, if one still is).
+// Recording drops the steps after the position, which could have been done again. A step holds
+// its name, for the menu, and only what it changed: the cells (position, value before and after,
+// 16 bytes each), or, for a step that replaced the whole stage, the other stage, exchanged with
+// the stage being edited on every undo and redo rather than copied.
 //
-// The history keeps at most ByteLimit() bytes of steps; a step that goes beyond drops the oldest
-// until the history is a sixteenth below the limit. Qt's stack can only limit the number of its
-// commands, and only while it is empty, so dropping the oldest steps rebuilds it: the steps'
-// records move into new commands, the position and the saved point are carried over. The
-// sixteenth makes that rebuild rare rather than a cost of every push once the history is full. A step too large on its
-// own, or running out of memory while recording, empties the history; the stage stays as the operation left it and
-// counts as changed.
+// The history keeps at most ByteLimit() bytes of steps; a step that goes beyond drops the oldest,
+// off the front of the list, until the history is a sixteenth below the limit: a full history
+// then drops steps now and then, not at every step, and a stroke that goes on has room for its
+// cells. A step too large on its own, or running out of memory while recording, empties the
+// history; the stage stays as the operation left it and counts as changed.
 //
 // Where memory is short (a control group's limit, a small machine) the limit is lower: the
 // history holds no more than it holds now plus what the program may still take (AvailableMemory),
@@ -25,16 +26,18 @@
 // stage's size again; the headroom is for the window (a redraw, a message box, a file dialog).
 // Without the reserve the history would fill what a control group allows and the next operation
 // would be refused, or the kernel would end the program. The figure is read once for each step,
-// as it is pushed (for a stroke, at its first cell): a stroke's further cells are held to it.
+// as it is recorded (for a stroke, at its first cell): a stroke's further cells are held to it.
 #include "stage/LayerCell.h"
 #include "stage/StageLayers.h"
 
-#include <QUndoStack>
+#include <QString>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What an undo or a redo changed, for the redraw: nothing, some cells, or the whole stage with
 // its size.
@@ -50,10 +53,12 @@ public:
     TStageHistory(const TStageHistory&) = delete;
     TStageHistory& operator=(const TStageHistory&) = delete;
 
+    // Every step is recorded with a name, which the menu shows for Undo and Redo.
+    //
     // A finished step of changed cells (a swap, a cut, a paste, a save); nothing when empty.
     // Closes an open stroke first.
     void RecordCells(TCellChanges changes, QString name = {});
-    // One cell that the pen changed: joins the open stroke, or opens one.
+    // One cell that the pen changed: joins the open stroke, or opens one with this name.
     void RecordStrokeCell(const TCellChange& change, QString name = {});
     // The pen's button is up: the open stroke becomes a finished step.
     void EndStroke();
@@ -69,25 +74,34 @@ public:
     // size change does.
     TStepKind Undo();
     TStepKind Redo();
-    bool CanUndo() const { return stack_.canUndo(); }
-    bool CanRedo() const { return stack_.canRedo(); }
+    bool CanUndo() const { return index_ > 0; }
+    bool CanRedo() const { return index_ < steps_.size(); }
+    // The name of the step that Undo() or Redo() would take; empty when there is none.
+    QString UndoName() const;
+    QString RedoName() const;
     // Steps held, and how many of them are done.
-    int Count() const { return stack_.count(); }
-    int Index() const { return stack_.index(); }
+    int Count() const { return int(steps_.size()); }
+    int Index() const { return int(index_); }
 
     // Unsaved work: the stage differs from the one last saved or loaded (start-up counts as
     // saved). Going back to that point by undo or redo makes it unchanged again.
-    bool Changed() const { return !stack_.isClean(); }
+    bool Changed() const { return saved_ != index_; }
     void MarkSaved();
+    // The saved point can no longer be reached, though the steps stay: the stage counts as
+    // changed until the next MarkSaved (the file was changed on disk and the user kept the stage).
     void MarkUnsaved();
-    QString UndoName() const { return stack_.undoText(); }
-    QString RedoName() const { return stack_.redoText(); }
-    std::function<void()> OnChange;
 
     // Start-up: no steps, unchanged.
     void Clear();
     // The history can no longer take the stage back: no steps, changed.
     void Forget();
+
+    // Called after each public call that changed the steps (every cell a stroke adds, and its
+    // end, count: whoever waits for the last change waits for the stroke's), the position or the
+    // saved point; once however much the call changed, and never after a call that changed
+    // nothing. It may read the history but must not record. The history outlives every window:
+    // whoever sets it clears it.
+    std::function<void()> OnChange;
 
     // The bytes the steps hold, and the most the history keeps.
     size_t Bytes() const { return bytes_; }
@@ -102,27 +116,32 @@ private:
     class TStep;
     class TCellStep;
     class TStageStep;
-    class TCommand;
-    TStep& StepAt(int index) const;
-    void Push(std::unique_ptr<TStep> step);
+    class TCall;
+    void Record(std::unique_ptr<TStep> step);
     TStepKind Move(bool undo);
+    // No steps; the stage is at the saved point, or it cannot be reached.
+    void Empty(bool saved);
     void KeepWithinLimit();
     void KeepWithinMemory();
-    void Rebuild(int drop, size_t remaining);
 
-    QUndoStack stack_;
+    std::deque<std::unique_ptr<TStep>> steps_;
+    // Steps done: the ones before it can be undone, the ones from it on redone.
+    size_t index_ = 0;
+    // The position at which the stage is the one last saved; none when no undo or redo reaches it.
+    std::optional<size_t> saved_ = 0;
     size_t bytes_ = 0;
     size_t byteLimit_ = DefaultByteLimit;
-    // What memory allowed the history when the last step was pushed; no bound before.
+    // What memory allowed the history when the last step was recorded; no bound before.
     size_t memoryLimit_ = SIZE_MAX;
-    // While set, the commands leave the stage alone: Qt's stack calls redo on every push, and
-    // the rebuild moves its position through the steps.
-    bool replaying_ = false;
     // The stroke whose button is still down: the last step, done, still growing.
     TCellStep* openStroke_ = nullptr;
     // The stroke whose button is still down lost its step (memory ran out, or it outgrew the
     // limit): its further cells are not recorded.
     bool strokeLost_ = false;
+    // Counts the changes OnChange hears of, and the public calls under way (one may make
+    // another: a load records its step), so that only the outermost tells of them.
+    uint64_t revision_ = 0;
+    int calls_ = 0;
 };
 
 // The one history, beside the stage.

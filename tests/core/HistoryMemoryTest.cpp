@@ -127,7 +127,7 @@ TEST(HistoryMemory, DroppingTheOldestStepsAtTheLimitNeverLeavesHalfAHistory)
     TCellChanges changes;
     FailEachAllocationOf(
         [&] {
-            // Full: the next step drops the oldest and rebuilds the stack.
+            // Full: the next step drops the oldest.
             StageHistory().SetByteLimit(StageHistory().Bytes() + StageHistory().Bytes() / 2);
             changes = {*PaintCell(LayerBack, {5, 5})};
         },

@@ -1,5 +1,6 @@
 // The stage's history without a window: what a step holds, the byte limit and the lower one where
-// memory is short, loads that are taken aside, and the cells a save empties.
+// memory is short, loads that are taken aside, the cells a save empties, the steps' names, the
+// saved point and what the history tells its listener.
 #include "files/DataFile.h"
 #include "platform/AvailableMemory.h"
 #include "stage/History.h"
@@ -8,8 +9,11 @@
 #include "stage/StageLayers.h"
 #include "support/Stages.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -23,18 +27,19 @@ protected:
     }
     void TearDown() override
     {
+        StageHistory().OnChange = nullptr;
         AvailableMemoryHook = nullptr;
         StageHistory().SetByteLimit(TStageHistory::DefaultByteLimit);
         ResetModule();
     }
 
     // One finished stroke that paints the cells (column, row) with chip.
-    static void Paint(std::initializer_list<TCell> cells, uint16_t chip)
+    static void Paint(std::initializer_list<TCell> cells, uint16_t chip, const QString& name = {})
     {
         CurMapChip = chip;
         for (const TCell& cell : cells)
             if (const auto change = PaintCell(LayerBack, cell))
-                StageHistory().RecordStrokeCell(*change);
+                StageHistory().RecordStrokeCell(*change, name);
         StageHistory().EndStroke();
     }
     static void InsertColumn()
@@ -154,7 +159,7 @@ TEST_F(History, WhereMemoryIsShortTheOldestStepsGoSoThatTheReserveStaysFree)
         Paint({{chip, 0}}, chip);
     const size_t step = history.Bytes() / 3;
 
-    // One byte short: the oldest step goes, and with it a sixteenth for the rebuild.
+    // One byte short: the oldest step goes, and with it a sixteenth.
     available = reserve(StageWidth) - 1;
     Paint({{4, 0}}, 4);
     EXPECT_EQ(history.Count(), 3);
@@ -257,4 +262,163 @@ TEST_F(History, TheCellsASaveEmptiesAreExactlyWhatTheSaveChanges)
         WriteLayerCell(change.layer, change.cell, change.before);
     EXPECT_EQ(TStageLayers::OfStage(), before);
     EXPECT_TRUE(CellsASaveEmpties(0xFFFF).size() < changes.size());
+}
+
+TEST_F(History, UndoAndRedoNamesFollowThePosition)
+{
+    CurMapChip = 1;
+    history.RecordCells({*PaintCell(LayerBack, {0, 0})}, QStringLiteral("swap"));
+    history.RecordStrokeCell(*PaintCell(LayerBack, {1, 0}), QStringLiteral("pen"));
+    history.RecordStrokeCell(*PaintCell(LayerBack, {2, 0}), QStringLiteral("other")); // joins the stroke
+    history.EndStroke();
+    TStageLayers replaced;
+    ASSERT_TRUE(InsertScreenColumnLeft(&replaced));
+    history.RecordStage(std::move(replaced), QStringLiteral("insert"));
+    ASSERT_TRUE(history.RecordLoad(
+        [] {
+            ResizeStage(256, 224);
+            return true;
+        },
+        QStringLiteral("load")));
+
+    const QString names[] = {"swap", "pen", "insert", "load"};
+    ASSERT_EQ(history.Count(), 4);
+    for (int index = 4;; --index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(history.UndoName(), index > 0 ? names[index - 1] : QString());
+        EXPECT_EQ(history.RedoName(), index < 4 ? names[index] : QString());
+        if (index == 0)
+            break;
+        history.Undo();
+    }
+    history.Redo();
+    EXPECT_EQ(history.UndoName(), "swap");
+
+    // A step dropped for the limit takes its name along.
+    history.Clear();
+    for (uint16_t chip = 1; chip <= 3; ++chip)
+        Paint({{chip, 0}}, chip, QString::number(chip));
+    history.SetByteLimit(history.Bytes() * 2 / 3); // the two oldest go
+    ASSERT_EQ(history.Count(), 1);
+    history.Undo();
+    EXPECT_EQ(history.UndoName(), QString());
+    EXPECT_EQ(history.RedoName(), "3");
+}
+
+TEST_F(History, OnChangeHearsOnceOfEveryCallThatChangedTheHistoryAndOfNoOther)
+{
+    // Each case starts from one done step of its own and a saved point before it.
+    const auto cell = [](int32_t column) {
+        CurMapChip = 7;
+        return *PaintCell(LayerBack, {column, 1});
+    };
+    const auto nothing = [] {};
+    const auto openStroke = [&] { history.RecordStrokeCell(cell(5)); };
+    const auto undo = [&] { history.Undo(); };
+    const auto redo = [&] { history.Redo(); };
+    const auto saved = [&] { history.MarkSaved(); };
+    const auto unsaved = [&] { history.MarkUnsaved(); };
+    const auto clear = [&] { history.Clear(); };
+    const auto forget = [&] { history.Forget(); };
+    const auto load = [&](std::function<bool()> what) { return [&, what] { history.RecordLoad(what); }; };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare, act;
+        int heard;
+    };
+    const Case cases[] = {
+        {"cells", nothing, [&] { history.RecordCells({cell(5)}); }, 1},
+        {"no cells", nothing, [&] { history.RecordCells({}); }, 0},
+        {"a stroke's first cell", nothing, openStroke, 1},
+        {"a stroke's next cell", openStroke, [&] { history.RecordStrokeCell(cell(6)); }, 1},
+        {"the end of a stroke", openStroke, [&] { history.EndStroke(); }, 1},
+        {"an end without a stroke", nothing, [&] { history.EndStroke(); }, 0},
+        {"a cell of a stroke that lost its step",
+            [&] {
+                history.SetByteLimit(1);
+                openStroke();
+                history.SetByteLimit(TStageHistory::DefaultByteLimit);
+            },
+            [&] { history.RecordStrokeCell(cell(6)); }, 0},
+        {"a whole-stage step", nothing, [&] { InsertColumn(); }, 1},
+        {"a load", nothing, load([] {
+             ResizeStage(256, 224);
+             return true;
+         }),
+            1},
+        {"a refused load", nothing, load([] { return false; }), 0},
+        {"a load that throws after the stroke closed", openStroke,
+            [&] {
+                EXPECT_THROW(
+                    history.RecordLoad([]() -> bool { throw std::runtime_error("unreadable"); }), std::runtime_error);
+            },
+            1},
+        {"an undo", nothing, undo, 1},
+        {"an undo that closes the stroke", openStroke, undo, 1},
+        {"nothing to undo", undo, undo, 0},
+        {"a redo", undo, redo, 1},
+        {"nothing to redo", nothing, redo, 0},
+        {"saved", nothing, saved, 1},
+        {"saved again", saved, saved, 0},
+        {"unsaved", nothing, unsaved, 1},
+        {"unsaved again", unsaved, unsaved, 0},
+        {"cleared", nothing, clear, 1},
+        {"cleared again", clear, clear, 0},
+        {"forgotten", nothing, forget, 1},
+        {"forgotten again", forget, forget, 0},
+        {"a limit that drops the step", nothing, [&] { history.SetByteLimit(1); }, 1},
+        {"a limit that drops nothing", nothing, [&] { history.SetByteLimit(history.Bytes()); }, 0},
+        {"a step that drops the oldest", [&] { history.SetByteLimit(history.Bytes() + 1); },
+            [&] { history.RecordCells({cell(5)}); }, 1},
+    };
+    // What the listener reads must already be the state the call leaves.
+    const auto state = [&] {
+        return std::tuple(history.Count(), history.Index(), history.Changed(), history.Bytes(),
+            history.UndoName().toStdString(), history.RedoName().toStdString());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        history.EndStroke(); // a stroke the case before left open, or lost
+        ResetModule();
+        InitStartupStage();
+        FillDistinct(100);
+        history.SetByteLimit(TStageHistory::DefaultByteLimit);
+        Paint({{0, 0}}, 1, QStringLiteral("first"));
+        c.prepare();
+        int heard = 0;
+        decltype(state()) seen;
+        history.OnChange = [&] {
+            ++heard;
+            seen = state();
+        };
+        c.act();
+        history.OnChange = nullptr;
+        EXPECT_EQ(heard, c.heard);
+        if (heard > 0) {
+            EXPECT_EQ(seen, state());
+        }
+    }
+}
+
+TEST_F(History, AfterMarkUnsavedNoUndoOrRedoReachesTheSavedPointUntilTheNextSave)
+{
+    Paint({{0, 0}}, 1);
+    history.MarkSaved();
+    history.MarkUnsaved();
+    EXPECT_TRUE(history.Changed());
+    Paint({{1, 0}}, 2);
+    // Through the old saved point and both ends; the steps stay usable.
+    for (auto move : {&TStageHistory::Undo, &TStageHistory::Undo, &TStageHistory::Redo, &TStageHistory::Redo}) {
+        EXPECT_NE((history.*move)(), TStepKind::None);
+        EXPECT_TRUE(history.Changed()) << "at " << history.Index();
+    }
+    EXPECT_EQ(MapBack[1][0], 2);
+
+    history.Undo();
+    history.MarkSaved();
+    EXPECT_FALSE(history.Changed());
+    history.Redo();
+    EXPECT_TRUE(history.Changed());
+    history.Undo();
+    EXPECT_FALSE(history.Changed());
 }

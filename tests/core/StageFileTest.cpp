@@ -5,7 +5,9 @@
 #include "support/Files.h"
 #include "support/StageSnapshot.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -250,7 +252,7 @@ TEST(StageFile, SaveThenLoadRestoresTheStageAsSaved)
     EXPECT_TRUE(TStageSnapshot().SameStageAndViewAs(saved));
 }
 
-TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
+TEST(StageFile, SaveAndWriteRefuseStagesTheFormatCannotHold)
 {
     struct Case {
         const char* what;
@@ -268,9 +270,71 @@ TEST(StageFile, SaveRefusesStagesTheFormatCannotHold)
         TMemoryStream stream;
         stream.SetBytes("old");
         EXPECT_FALSE(SaveStageData(stream, CurrentSheetChips().value_or(0)));
+        for (const std::optional<uint16_t> chips : {std::optional<uint16_t>(448), std::optional<uint16_t>()})
+            EXPECT_FALSE(WriteStageData(stream, TStageLayers::OfStage(), chips));
         EXPECT_EQ(stream.Bytes(), "old");
         EXPECT_EQ(TStageSnapshot(), before);
     }
+
+    // Layers that are not those of the size, which only a stage given as an argument can have.
+    struct Layers {
+        const char* what;
+        std::function<void(TStageLayers&)> change;
+    };
+    for (const Layers& c : {Layers{"a row of hits short", [](TStageLayers& s) { s.hit = THitLayer(32, 27, 0); }},
+             Layers{"a background column more", [](TStageLayers& s) { s.back = TChipLayer(33, 28, 0); }},
+             Layers{"no foreground", [](TStageLayers& s) { s.fore = {}; }},
+             Layers{"a width of a column more", [](TStageLayers& s) { s.width = 528; }}}) {
+        SCOPED_TRACE(c.what);
+        FreshStage();
+        TStageLayers stage = TStageLayers::OfStage();
+        c.change(stage);
+        TMemoryStream stream;
+        stream.SetBytes("old");
+        EXPECT_FALSE(WriteStageData(stream, stage, 448));
+        EXPECT_EQ(stream.Bytes(), "old");
+    }
+}
+
+TEST(StageFile, WriteStageDataWritesTheStageGivenAndLeavesItAsItWas)
+{
+    // A stage of 48 x 14 cells with chips off a 448-chip sheet and hit values above 15.
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 448);
+    ResizeStage(768, 224);
+    MapBack[1][0] = 448;
+    MapBack[2][0] = 447;
+    MapFore[0][1] = 0xFFFE;
+    MapHit[1][0] = 16;
+    MapHit[0][1] = 255;
+    TStageLayers stage = TStageLayers::OfStage();
+    const TStageLayers before = stage;
+    const QByteArray saved = Save();
+    // The stage being edited is another one, and stays as it is.
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>(256, 448);
+    const TStageSnapshot edited;
+
+    TMemoryStream stream;
+    ASSERT_TRUE(WriteStageData(stream, stage, 448));
+    EXPECT_EQ(stream.Bytes(), saved);
+    EXPECT_EQ(stage, before);
+
+    // Without a chip count every value goes into the bytes as it is.
+    ASSERT_TRUE(WriteStageData(stream, stage, std::nullopt));
+    const QByteArray bytes = stream.Bytes();
+    constexpr int N = 48 * 14;
+    ASSERT_EQ(bytes.size(), saved.size());
+    EXPECT_EQ(bytes.left(12), saved.left(12));
+    EXPECT_EQ(Le16At(bytes, 12 + 2 * 1), 448);
+    EXPECT_EQ(Le16At(bytes, 12 + 2 * 2), 447);
+    EXPECT_EQ(Le16At(bytes, 12 + 2 * N + 2 * 48), 0xFFFE);
+    EXPECT_EQ(uint8_t(bytes[12 + 4 * N + 1]), 16);
+    EXPECT_EQ(uint8_t(bytes[12 + 4 * N + 48]), 255);
+    EXPECT_EQ(Le16At(saved, 12 + 2 * 1), ChipNone);
+    EXPECT_EQ(uint8_t(saved[12 + 4 * N + 48]), HitNone);
+    EXPECT_EQ(stage, before);
+    EXPECT_EQ(TStageSnapshot(), edited);
 }
 
 // The file of a stage is built whole in memory before it is written: where the memory left cannot
