@@ -19,11 +19,6 @@ save_as() {
   for _ in $(seq 1 30); do [ -f "$work/$1.dat" ] && break; sleep 0.1; done
   [ -f "$work/$1.dat" ] || { echo "no $1.dat was written"; exit 1; }
 }
-keys() {
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  xdotool key "$1"
-  sleep 0.3
-}
 
 start_editor "$exe" "$work"
 click_at $((4 + 2 + 1 + 3 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # chip 0 into cell (3, 2)
@@ -39,7 +34,7 @@ click_at $((4 + 2 + 1 + 4 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # cell (4, 2)
 answer_question Escape                  # Cancel
 sleep 0.5
 kill -0 "$EDITOR_PID" 2>/dev/null || { echo "Cancel did not keep the editor running"; exit 1; }
-xdotool search --onlyvisible --name '^ruzev４$' >/dev/null || { echo "Cancel did not keep the window"; exit 1; }
+xdotool search --onlyvisible --name 'ruzev４' >/dev/null || { echo "Cancel did not keep the window"; exit 1; }
 
 close_editor "$close_window" n          # No: closes without saving
 [ "$EDITOR_STATUS" -eq 0 ] || { echo "the editor ended with status $EDITOR_STATUS"; exit 1; }

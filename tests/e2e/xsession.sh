@@ -14,7 +14,7 @@ make_work_dir() {
 }
 
 # start_editor EXE WORKDIR [ARG...]: starts the editor in WORKDIR with the arguments and sets WID
-# to its window.
+# to its window and CLIENT_TOP to the height of the menu bar above its client area.
 start_editor() {
   local exe workdir=$2
   exe=$(realpath "$1")
@@ -23,17 +23,30 @@ start_editor() {
   EDITOR_PID=$!
   WID=""
   for _ in $(seq 1 100); do
-    WID=$(xdotool search --name '^ruzev４$' 2>/dev/null | head -n 1 || true)
+    WID=$(xdotool search --onlyvisible --name 'ruzev４' 2>/dev/null | head -n 1 || true)
     [ -n "$WID" ] && break
     sleep 0.1
   done
   [ -n "$WID" ] || { echo "the editor's window did not appear"; return 1; }
   sleep 0.5
+  local height
+  height=$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^HEIGHT=//p')
+  CLIENT_TOP=$((height - 672))
 }
 
-# click_at X Y [BUTTON]: clicks at a point of the window's client area.
+# title: the editor window's title now.
+title() { xdotool getwindowname "$WID"; }
+
+# click_at X Y [BUTTON]: clicks at a point of the window's client area (below the menu bar).
 click_at() {
-  xdotool mousemove --window "$WID" "$1" "$2" sleep 0.1 click "${3:-1}"
+  xdotool mousemove --window "$WID" "$1" $(($2 + CLIENT_TOP)) sleep 0.1 click "${3:-1}"
+  sleep 0.3
+}
+
+# keys KEY: presses KEY (xdotool's names: ctrl+s) in the editor's window.
+keys() {
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  xdotool key "$1"
   sleep 0.3
 }
 
