@@ -12,7 +12,7 @@ TFileWatch::TFileWatch()
 
 TFileWatch::TStamp TFileWatch::StampOf(const QString& fileName)
 {
-    struct stat status{};
+    struct stat status { };
     if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &status) != 0)
         return {};
     return {true, uint64_t(status.st_dev), uint64_t(status.st_ino), int64_t(status.st_size),

@@ -75,8 +75,7 @@ TLoadResult TForm1::ReadDataFile(TMemoryStream& stream) { return LoadStageData(s
 
 void TForm1::BtnOldDataLoadClick()
 {
-    if (!DlgDataLoad.Execute() ||
-        !LoadStageFile(DlgDataLoad.FileName, ImportV3Data, ImportV3Message, StepName::Import))
+    if (!DlgDataLoad.Execute() || !LoadStageFile(DlgDataLoad.FileName, ImportV3Data, ImportV3Message, StepName::Import))
         return;
     // The stage is in no file of the current format yet: it counts as changed, and the next
     // 上書き保存 asks for a name.

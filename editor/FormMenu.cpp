@@ -47,8 +47,8 @@ void TForm1::CreateMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     MenuOpen = AddItem(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { BtnDataLoadClick(); });
     MenuSave = AddItem(file, QStringLiteral("上書き保存(&S)"), QKeySequence::Save, [this] { SaveCurrentFile(); });
-    MenuSaveAs = AddItem(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        [this] { BtnDataSaveClick(); });
+    MenuSaveAs = AddItem(file, QStringLiteral("名前を付けて保存(&A)..."),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { BtnDataSaveClick(); });
     MenuRecent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
     connect(MenuRecent, &QMenu::aboutToShow, this, [this] { ShowRecentFiles(); });
     file->addSeparator();
@@ -147,7 +147,8 @@ void TForm1::ShowRecentFiles()
     const QStringList files = recentFiles_.Files();
     for (int i = 0; i < files.size(); ++i) {
         const QString& file = files[i];
-        QAction* item = MenuRecent->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QDir::toNativeSeparators(file)));
+        QAction* item =
+            MenuRecent->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QDir::toNativeSeparators(file)));
         connect(item, &QAction::triggered, this, [this, file] { RunHandler([&] { OpenRecentFile(file); }); });
     }
     if (files.isEmpty())

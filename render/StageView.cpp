@@ -133,7 +133,7 @@ void DrawSelectionFrame(TBitmap& view)
     TCanvas canvas(view);
     const int64_t dx = int64_t(ViewPosX) * ScreenWidth, dy = int64_t(ViewPosY) * ScreenHeight;
     canvas.BrushColor = clWhite;
-    canvas.FrameRect({ClampToView(int64_t(SelRect.Left) * CellSize - dx),
-        ClampToView(int64_t(SelRect.Top) * CellSize - dy), ClampToView(int64_t(SelRect.Right) * CellSize - dx),
-        ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
+    canvas.FrameRect(
+        {ClampToView(int64_t(SelRect.Left) * CellSize - dx), ClampToView(int64_t(SelRect.Top) * CellSize - dy),
+            ClampToView(int64_t(SelRect.Right) * CellSize - dx), ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
 }

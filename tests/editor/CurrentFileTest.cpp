@@ -62,8 +62,7 @@ TEST_F(CurrentFileTest, RecentFilesAreKeptAcrossARestartNewestFirstAndTenAtMost)
     Answer(Path("saved.dat"));
     form->MenuSaveAs->trigger();
     Restart();
-    EXPECT_EQ(RecentShown(), (QStringList{Item(1, "saved.dat"), Item(2, "a.dat"),
-                                 QStringLiteral("一覧を消去(&C)")}));
+    EXPECT_EQ(RecentShown(), (QStringList{Item(1, "saved.dat"), Item(2, "a.dat"), QStringLiteral("一覧を消去(&C)")}));
 
     // An item loads its file and makes it current.
     form->MenuRecent->actions()[1]->trigger();
@@ -128,8 +127,8 @@ TEST_F(CurrentFileTest, AFileChangedByAnotherProgramAsksOnceAndOurOwnSavesNever)
         ASSERT_TRUE(WaitForWord());
         QTest::qWait(300); // a second question would come now
         EXPECT_EQ(questions,
-            (std::vector<QString>{QStringLiteral(
-                "ファイル a.dat は他のプログラムによって変更されました。読み込み直しますか？")}));
+            (std::vector<QString>{
+                QStringLiteral("ファイル a.dat は他のプログラムによって変更されました。読み込み直しますか？")}));
         EXPECT_EQ(FirstChip(), c.chipAfter);
         if (c.answer == TAnswer::Yes) {
             EXPECT_FALSE(StageHistory().Changed());

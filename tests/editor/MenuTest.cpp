@@ -46,7 +46,8 @@ protected:
             seen << message;
         const TStageLayers stage = TStageLayers::OfStage();
         seen << QStringLiteral("stage %1 x %2, back %3").arg(stage.width).arg(stage.height).arg(stage.back[0][0]);
-        for (const TCheckBox* box : {form->CheckBack, form->CheckFore, form->CheckHit, form->CheckGrid, form->CheckSpGrid})
+        for (const TCheckBox* box :
+            {form->CheckBack, form->CheckFore, form->CheckHit, form->CheckGrid, form->CheckSpGrid})
             seen << QString::number(box->Checked());
         seen << QStringLiteral("tool %1 %2").arg(form->ToolButton1->Down()).arg(form->ToolButton2->Down());
         for (const auto& row : form->Tools)
@@ -87,8 +88,8 @@ TEST_F(MenuTest, EveryItemAndKeyRunsWhatItsButtonRuns)
         form->UndoStep();
     };
     const Row rows[] = {
-        {"開く", [](TForm1& f) { return f.MenuOpen; }, QKeySequence::Open,
-            [](TForm1& f) { f.BtnDataLoad->click(); }, answer("a.dat")},
+        {"開く", [](TForm1& f) { return f.MenuOpen; }, QKeySequence::Open, [](TForm1& f) { f.BtnDataLoad->click(); },
+            answer("a.dat")},
         {"上書き保存 without a current file", [](TForm1& f) { return f.MenuSave; }, QKeySequence::Save,
             [](TForm1& f) { f.BtnDataSave->click(); }, answer("out.dat")},
         {"名前を付けて保存", [](TForm1& f) { return f.MenuSaveAs; }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
@@ -99,8 +100,8 @@ TEST_F(MenuTest, EveryItemAndKeyRunsWhatItsButtonRuns)
             [](TForm1& f) { f.BtnMapChipLoad->click(); }, answer("sheet.bmp")},
         {"見取り図出力", [](TForm1& f) { return f.MenuExportMap; }, {}, [](TForm1& f) { f.BtnSaveMap->click(); },
             answer("out.bmp")},
-        {"終了", [](TForm1& f) { return f.MenuQuit; }, QKeySequence(Qt::CTRL | Qt::Key_Q),
-            [](TForm1& f) { f.close(); }, {}},
+        {"終了", [](TForm1& f) { return f.MenuQuit; }, QKeySequence(Qt::CTRL | Qt::Key_Q), [](TForm1& f) { f.close(); },
+            {}},
         {"元に戻す", [](TForm1& f) { return f.MenuUndo; }, QKeySequence(Qt::CTRL | Qt::Key_Z), {}, addRow},
         {"やり直し", [](TForm1& f) { return f.MenuRedo; }, QKeySequence(Qt::CTRL | Qt::Key_Y), {}, addRowAndUndo},
         {"やり直し by Ctrl+Shift+Z", [](TForm1& f) { return f.MenuRedo; },
@@ -151,17 +152,21 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
         QStringList items;
         for (const QAction* item : menu->menu()->actions())
             if (!item->isSeparator())
-                items << item->text() + (item->shortcut().isEmpty() ? QString() : QStringLiteral(" ") + item->shortcut().toString());
+                items << item->text() +
+                        (item->shortcut().isEmpty() ? QString() : QStringLiteral(" ") + item->shortcut().toString());
         shown << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
     }
     EXPECT_EQ(shown,
-        (QStringList{QStringLiteral("ファイル(&F): 開く(&O)... Ctrl+O, 上書き保存(&S) Ctrl+S, 名前を付けて保存(&A)... "
-                                    "Ctrl+Shift+S, 最近使ったファイル(&R), 旧データ取り込み(&I)..., マップチップ読み込み(&M)..., "
-                                    "見取り図出力(&E)..., 終了(&Q) Ctrl+Q"),
+        (QStringList{QStringLiteral(
+                         "ファイル(&F): 開く(&O)... Ctrl+O, 上書き保存(&S) Ctrl+S, 名前を付けて保存(&A)... "
+                         "Ctrl+Shift+S, 最近使ったファイル(&R), 旧データ取り込み(&I)..., マップチップ読み込み(&M)..., "
+                         "見取り図出力(&E)..., 終了(&Q) Ctrl+Q"),
             QStringLiteral("編集(&E): 元に戻す Ctrl+Z, やり直し Ctrl+Y"),
-            QStringLiteral("表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "
-                           "前景編集時に背景網掛け F5"),
-            QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S"), QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
+            QStringLiteral(
+                "表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "
+                "前景編集時に背景網掛け F5"),
+            QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S"),
+            QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
 }
 
 class MenuKeyTest : public ShownEditorTest { };
@@ -197,8 +202,11 @@ TEST_F(MenuTest, TheTitleAndTheEditMenuFollowTheHistoryAndTheCurrentFile)
     };
     const Step steps[] = {
         {"start-up", [] {}, "ruzev４", "元に戻す", "やり直し"},
-        {"a stroke of the pen", [&] { Mouse::Click(form->ImgBack, Qt::LeftButton, {8, 8}); }, "ruzev４*",
-            "元に戻す: ペン", "やり直し"},
+        {"a stroke of the pen",
+            [&] {
+                Mouse::Click(form->ImgBack, Qt::LeftButton, {8, 8});
+            },
+            "ruzev４*", "元に戻す: ペン", "やり直し"},
         {"saved by name",
             [&] {
                 Answer(Path("a.dat"));
