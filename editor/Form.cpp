@@ -13,7 +13,6 @@
 #include "stage/Stage.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -122,12 +121,7 @@ void TForm1::CreateControls()
     GroupTool = new TGroupBox(client, QStringLiteral("ツール"), {536, 444, 121, 41});
     ToolBar = new TToolBar(GroupTool, {8, 12, 81, 25});
     ToolButton1 = new TToolButton(ToolBar, PenIcon(), {0, 2, 23, 23});
-    ToolButton2 = new TToolButton(ToolBar, SelectionIcon(), {23, 2, 23, 23});
-    auto* tools = new QButtonGroup(ToolBar);
-    tools->setExclusive(true);
-    tools->addButton(ToolButton1);
-    tools->addButton(ToolButton2);
-    ToolButton1->SetDown(true);
+    ToolButton2 = new TToolButton(ToolBar, SelectionIcon(), {23, 2, 23, 23}); // made one group by CreateTools
 
     RadioEdit = new TRadioGroup(client, QStringLiteral("編集対象"),
         {QStringLiteral("背景"), QStringLiteral("前景"), QStringLiteral("当たり判定")}, {536, 488, 121, 69});

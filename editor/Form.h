@@ -112,8 +112,8 @@ public:
     };
     std::vector<TToolRow> Tools;
     TTool& CurrentTool() const { return *Tools[currentTool_].tool; }
-    // Chooses a tool: its button goes down, its menu item is checked, the tool it replaces ends
-    // what it had begun, and the view shows what the new one draws over it.
+    // Chooses a tool: its button goes down, its menu item is checked, and the tool it replaces
+    // ends what it had begun. The view shows what the new one draws over it at its next redraw.
     void ChooseTool(size_t index);
 
     // The edit path: a user action's change of the stage, as the operation of stage/ returns it,
@@ -222,6 +222,8 @@ private:
     void WireEvents();
     void SetTabOrder();
     void CreateMenus();
+    // Fills the tools' table, with their items in the ツール menu.
+    void CreateTools(QMenu* menu);
     // The window's own keys after the key preview: runs the menu item whose key was pressed.
     bool RunMenuKey(const QKeyEvent& event);
     void ShowRecentFiles();

@@ -71,14 +71,26 @@ void TForm1::CreateMenus()
     MenuShowGrid = AddBoxItem(view, CheckGrid->text(), Qt::Key_F4, CheckGrid);
     MenuHatch = AddBoxItem(view, CheckSpGrid->text(), Qt::Key_F5, CheckSpGrid);
 
-    // The tools: a new tool is a class of its own and one line here.
+    CreateTools(menuBar()->addMenu(QStringLiteral("ツール(&T)")));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    MenuAbout = AddItem(help, QStringLiteral("バージョン情報(&A)"), {}, [this] {
+        QMessageBox::about(this, QStringLiteral("ruzev４ のバージョン情報"),
+            QStringLiteral("ruzev４ %1\n2-D タイルゲームのステージエディタ\n\nQt %2\n\n"
+                           "ステージファイル: 識別子 4000、幅と高さ（ピクセル）、背景・前景・当たり判定の順に"
+                           "各セルを行ごとに（リトルエンディアン）")
+                .arg(QStringLiteral(RUZEV4_VERSION), QString::fromLatin1(qVersion())));
+    });
+}
+
+void TForm1::CreateTools(QMenu* menu)
+{
     auto* buttons = new QButtonGroup(ToolBar);
     buttons->setExclusive(true);
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
-    auto* items = new QActionGroup(tools);
+    auto* items = new QActionGroup(menu);
     const auto addTool = [&](std::unique_ptr<TTool> tool, TToolButton* button, const QString& text, QKeySequence key) {
         const size_t index = Tools.size();
-        QAction* item = AddItem(tools, text, key, [this, index] { ChooseTool(index); });
+        QAction* item = AddItem(menu, text, key, [this, index] { ChooseTool(index); });
         item->setCheckable(true);
         items->addAction(item);
         keyedItems_ << item;
@@ -91,19 +103,10 @@ void TForm1::CreateMenus()
         }
         Tools.push_back({std::move(tool), button, item});
     };
+    // The table: a new tool is a class of its own and one line here (nullptr for no button).
     addTool(std::make_unique<TPenTool>(*this), ToolButton1, QStringLiteral("ペン(&P)"), Qt::Key_B);
     addTool(std::make_unique<TSelectionTool>(*this), ToolButton2, QStringLiteral("範囲選択(&S)"), Qt::Key_S);
-    Tools[0].menuItem->setChecked(true);
-    ToolButton1->SetDown(true);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    MenuAbout = AddItem(help, QStringLiteral("バージョン情報(&A)"), {}, [this] {
-        QMessageBox::about(this, QStringLiteral("ruzev４ のバージョン情報"),
-            QStringLiteral("ruzev４ %1\n2-D タイルゲームのステージエディタ\n\nQt %2\n\n"
-                           "ステージファイル: 識別子 4000、幅と高さ（ピクセル）、背景・前景・当たり判定の順に"
-                           "各セルを行ごとに（リトルエンディアン）")
-                .arg(QStringLiteral(RUZEV4_VERSION), QString::fromLatin1(qVersion())));
-    });
+    ChooseTool(0);
 }
 
 void TForm1::ChooseTool(size_t index)
