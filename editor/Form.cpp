@@ -5,6 +5,7 @@
 #include "editor/Messages.h"
 #include "editor/PenTool.h"
 #include "editor/SelectionTool.h"
+#include "editor/Settings.h"
 #include "editor/ToolIcons.h"
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
@@ -52,6 +53,9 @@ TForm1::TForm1()
     qApp->installEventFilter(this);
     StageHistory().OnChange = [this] { HistoryChanged(); };
     fileWatch_.OnChange = [this] { CurrentFileChangedOnDisk(); };
+    recoveryOn_ = TSettings().value(QStringLiteral("recovery/enabled"), true).toBool();
+    snapshotTimer_.setSingleShot(true);
+    connect(&snapshotTimer_, &QTimer::timeout, this, [this] { RunHandler([this] { TakeSnapshot(); }); });
     FormCreate();
     HistoryChanged();
 }
@@ -59,6 +63,11 @@ TForm1::TForm1()
 TForm1::~TForm1()
 {
     StageHistory().OnChange = nullptr;
+    // A clean end: this editor's snapshot goes with its folder, and restored work the user did
+    // not keep goes too.
+    FinishSnapshot();
+    for (TDeadSession& session : restored_)
+        RemoveSession(session);
     qApp->removeEventFilter(this);
     FormDestroy();
 }

@@ -6,6 +6,7 @@
 #include "editor/Dialogs.h"
 #include "editor/FileWatch.h"
 #include "editor/RecentFiles.h"
+#include "editor/Recovery.h"
 #include "editor/Tool.h"
 #include "files/LoadResult.h"
 #include "platform/Bitmap.h"
@@ -14,8 +15,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 enum class TStepKind;
@@ -90,6 +94,7 @@ public:
     QAction* MenuSave;
     QAction* MenuSaveAs;
     QMenu* MenuRecent;
+    QAction* MenuRestore;
     QAction* MenuImport;
     QAction* MenuLoadChips;
     QAction* MenuExportMap;
@@ -137,6 +142,20 @@ public:
     // is active) whether to load it again.
     void CurrentFileChangedOnDisk();
 
+    // Recovery (editor/Recovery.h). At start-up, before the command line's files: offers the work
+    // of the newest editor that ended without saving it. 以前の作業を復元…: every such work kept.
+    void OfferRecovery();
+    void ChooseSessionToRestore();
+    // Restores a dead session's work as a changed stage (one step), with its sheet, file name,
+    // view and edit layer; false, changing nothing, when its snapshot can no longer be read.
+    bool RestoreSession(size_t index);
+    const std::vector<TDeadSession>& DeadSessions() const { return deadSessions_; }
+    // Copies the editing state and writes it on a thread of its own; the timer calls it.
+    void TakeSnapshot();
+    // Waits for a snapshot being written and finishes it as the window would (tests, exit).
+    void FinishSnapshot();
+    const TRecoverySession& RecoverySession() const { return recoverySession_; }
+
     // Creation and destruction.
     void FormCreate();
     void FormDestroy();
@@ -161,7 +180,7 @@ public:
     // show the result as the step's own operation does.
     void UndoStep();
     void RedoStep();
-    // The history changed: the title and the 編集 menu follow it.
+    // The history changed: the title, the 編集 menu and the recovery snapshot follow it.
     void HistoryChanged();
 
     // Visibility boxes and the edit layer.
@@ -234,6 +253,11 @@ private:
     // Asks the question of the changed file when one waits and the window is active.
     void AskAboutChangedFile();
     void DropFile(const QString& fileName, bool onPalette);
+    // A new chip sheet, shown in the palette.
+    void UseSheet(std::unique_ptr<TBitmap> sheet);
+    void RecoveryFollowsHistory();
+    // The window's part once the writer `serial` is done.
+    void SnapshotWritten(int serial);
     // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
     void AnchorRight();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
@@ -268,6 +292,24 @@ private:
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;
     bool changedFileWaits_ = false;
+
+    bool recoveryOn_ = true;
+    TRecoverySession recoverySession_;
+    TSnapshotSchedule snapshotSchedule_;
+    QTimer snapshotTimer_;
+    std::thread snapshotWriter_;
+    // Counts the times the stage became saved: a snapshot begun before that is not wanted.
+    int snapshotGeneration_ = 0;
+    struct TWrite {
+        int serial;
+        int generation;
+    };
+    std::optional<TWrite> writing_; // the snapshot being written
+    int writeSerial_ = 0;
+    bool snapshotWaits_ = false; // came due while another was being written
+    std::vector<TDeadSession> deadSessions_;
+    // Restored work, removed once a snapshot or a save of this editor holds it.
+    std::vector<TDeadSession> restored_;
 };
 
 // The one main window.

@@ -48,6 +48,7 @@ void TForm1::HistoryChanged()
     MenuRedo->setText(name(QStringLiteral("やり直し"), history.CanRedo() ? history.RedoName() : QString()));
     MenuRedo->setEnabled(history.CanRedo());
     UpdateTitle();
+    RecoveryFollowsHistory();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

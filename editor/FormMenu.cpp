@@ -51,6 +51,7 @@ void TForm1::CreateMenus()
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { BtnDataSaveClick(); });
     MenuRecent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
     connect(MenuRecent, &QMenu::aboutToShow, this, [this] { ShowRecentFiles(); });
+    MenuRestore = AddItem(file, QStringLiteral("以前の作業を復元(&W)..."), {}, [this] { ChooseSessionToRestore(); });
     file->addSeparator();
     MenuImport = AddItem(file, QStringLiteral("旧データ取り込み(&I)..."), {}, [this] { BtnOldDataLoadClick(); });
     MenuLoadChips = AddItem(file, QStringLiteral("マップチップ読み込み(&M)..."), {}, [this] { BtnMapChipLoadClick(); });

@@ -70,12 +70,17 @@ bool TForm1::LoadMapChipFile(const QString& fileName)
         ShowMessage(WindowMessage::SheetHeight);
         return false;
     }
+    UseSheet(std::move(sheet));
+    return true;
+}
+
+void TForm1::UseSheet(std::unique_ptr<TBitmap> sheet)
+{
     MapChipBmp = std::move(sheet);
     // The palette scrolls exactly over the sheet; the new picture covers the old frame.
     ImgMapChip->SetHeight(MapChipBmp->Height());
     DrawPicture(ImgMapChip->Canvas(), *MapChipBmp);
     ImgMapChip->update();
-    return true;
 }
 
 void TForm1::ImgMapChipMouseDown(TMouseButton, TShiftState, int X, int Y)

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <new>
 
@@ -46,6 +47,17 @@ TAnswer AskYesNo(const QString& text)
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? TAnswer::Yes : TAnswer::No;
+}
+
+std::optional<int> AskChoice(const QString& title, const QString& label, const QStringList& items)
+{
+    if (ChoiceHook)
+        return ChoiceHook(items);
+    bool chosen = false;
+    const QString item = QInputDialog::getItem(QApplication::activeWindow(), title, label, items, 0, false, &chosen);
+    if (!chosen)
+        return std::nullopt;
+    return int(items.indexOf(item));
 }
 
 void RunHandler(const std::function<void()>& handler)

@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes and the handling of errors that escape an event handler.
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 // The window's own messages, each one sentence. (The files' messages come with their formats in
 // files/, the errors of reading and writing files with EPlatformError.)
@@ -28,6 +30,8 @@ inline QString DropRefused(const QString& name)
         .arg(name);
 }
 inline const QString DropOneFile = QStringLiteral("ドロップできるファイルは一度に一つです。");
+inline const QString OfferRecovery = QStringLiteral("前回、保存されずに終了した作業があります。復元しますか？");
+inline const QString NothingToRestore = QStringLiteral("復元できる作業はありません。");
 inline QString RecentFileMissing(const QString& name)
 {
     return QStringLiteral("ファイル %1 が見つかりません。最近使ったファイルの一覧から外しました。").arg(name);
@@ -49,6 +53,7 @@ inline const QString Load = QStringLiteral("データ入力");
 inline const QString Reload = QStringLiteral("読み込み直し");
 inline const QString Import = QStringLiteral("旧データ入力");
 inline const QString Save = QStringLiteral("データ出力");
+inline const QString Restore = QStringLiteral("以前の作業を復元");
 } // namespace StepName
 
 // A modal box with one line of text and an OK button.
@@ -71,6 +76,11 @@ TAnswer AskYesNoCancel(const QString& text);
 // A modal box with a question and the buttons Yes (the default) and No; Escape and closing the
 // box are No.
 TAnswer AskYesNo(const QString& text);
+
+// A modal list to choose one item from; nothing when the user cancels.
+std::optional<int> AskChoice(const QString& title, const QString& label, const QStringList& items);
+// When set, choices go here instead of a modal list (tests answer them).
+inline std::function<std::optional<int>(const QStringList&)> ChoiceHook;
 
 // When set, questions go here instead of a modal box (tests answer them).
 inline std::function<TAnswer(const QString&)> QuestionHook;

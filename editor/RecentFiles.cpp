@@ -1,16 +1,12 @@
 #include "editor/RecentFiles.h"
 
+#include "editor/Settings.h"
+
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
 const QString Key = QStringLiteral("recentFiles");
-
-// The user's settings of the editor (~/.config/ruzev4/ruzev4.conf).
-struct TSettings : QSettings {
-    TSettings() : QSettings(QStringLiteral("ruzev4"), QStringLiteral("ruzev4")) { }
-};
 
 } // namespace
 

@@ -62,6 +62,8 @@ int main(int argc, char** argv)
     // The icon is for the window manager, which takes it whenever it is set: its seven pictures
     // are read once the window is on its way to the screen, not before.
     QApplication::setWindowIcon(ApplicationIcon());
+    // Work an editor lost is offered back before the command line's files are read.
+    Form1->OfferRecovery();
     Form1->OpenStartupFiles(stageFile, sheetFile);
     const int result = app.exec();
     delete Form1;

@@ -157,10 +157,10 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
         shown << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
     }
     EXPECT_EQ(shown,
-        (QStringList{QStringLiteral(
-                         "ファイル(&F): 開く(&O)... Ctrl+O, 上書き保存(&S) Ctrl+S, 名前を付けて保存(&A)... "
-                         "Ctrl+Shift+S, 最近使ったファイル(&R), 旧データ取り込み(&I)..., マップチップ読み込み(&M)..., "
-                         "見取り図出力(&E)..., 終了(&Q) Ctrl+Q"),
+        (QStringList{QStringLiteral("ファイル(&F): 開く(&O)... Ctrl+O, 上書き保存(&S) Ctrl+S, 名前を付けて保存(&A)... "
+                                    "Ctrl+Shift+S, 最近使ったファイル(&R), 以前の作業を復元(&W)..., "
+                                    "旧データ取り込み(&I)..., マップチップ読み込み(&M)..., "
+                                    "見取り図出力(&E)..., 終了(&Q) Ctrl+Q"),
             QStringLiteral("編集(&E): 元に戻す Ctrl+Z, やり直し Ctrl+Y"),
             QStringLiteral(
                 "表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "

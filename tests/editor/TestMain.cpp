@@ -1,6 +1,7 @@
 #include "editor/Fonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SubstituteWindowFonts();
-    // The user's settings (the recent files) go to a folder of the run, never to the real ones.
-    QTemporaryDir settings;
+    // The user's settings (the recent files) and state (work kept for recovery) go to folders of
+    // the run, never to the real ones.
+    QTemporaryDir settings, state;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

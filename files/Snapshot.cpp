@@ -1,0 +1,164 @@
+#include "files/Snapshot.h"
+
+#include "files/CellBlocks.h"
+#include "platform/FileWriter.h"
+#include "platform/MemoryStream.h"
+
+#include <bit>
+#include <cstring>
+
+// The cells are copied as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr char Identifier[8] = {'R', 'Z', '4', 'S', 'N', 'A', 'P', '\0'};
+// Identifier, version, length, time, width, height, view x, view y, edit layer, path length.
+constexpr qint64 HeaderBytes = 8 + 4 + 8 + 8 + 4 * 6;
+constexpr int32_t PathMaxBytes = 64 * 1024;
+constexpr int32_t SheetMaxWidth = 256, SheetMaxHeight = 2048;
+constexpr qint64 PaletteBytes = 256 * 4;
+
+template <typename Cell> qint64 BlockBytes(const TLayer<Cell>& layer)
+{
+    return qint64(layer.Columns()) * layer.Rows() * qint64(sizeof(Cell));
+}
+
+class TWriter {
+public:
+    explicit TWriter(qint64 length) : bytes_(length, Qt::Uninitialized) { }
+    void Put(const void* from, qint64 count)
+    {
+        if (count > 0)
+            std::memcpy(bytes_.data() + at_, from, size_t(count));
+        at_ += count;
+    }
+    template <typename Int> void PutInt(Int value) { Put(&value, sizeof value); }
+    template <typename Cell> void PutLayer(const TLayer<Cell>& layer)
+    {
+        if (layer.Columns() > 0)
+            Put(layer[0], BlockBytes(layer));
+    }
+    QByteArray Bytes() { return std::move(bytes_); }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+
+class TReader {
+public:
+    explicit TReader(const QByteArray& bytes) : bytes_(bytes) { }
+    qint64 Left() const { return bytes_.size() - at_; }
+    bool Take(void* to, qint64 count)
+    {
+        if (count < 0 || count > Left())
+            return false;
+        if (count > 0)
+            std::memcpy(to, bytes_.constData() + at_, size_t(count));
+        at_ += count;
+        return true;
+    }
+    template <typename Int> bool TakeInt(Int& value) { return Take(&value, sizeof value); }
+    template <typename Cell> bool TakeLayer(TLayer<Cell>& layer, int32_t columns, int32_t rows)
+    {
+        if (qint64(columns) * rows * qint64(sizeof(Cell)) > Left())
+            return false;
+        layer.Resize(columns, rows);
+        return columns == 0 || Take(layer[0], BlockBytes(layer));
+    }
+
+private:
+    const QByteArray& bytes_;
+    qint64 at_ = 0;
+};
+
+qint64 SnapshotLength(const TSnapshot& s, const QByteArray& path)
+{
+    return HeaderBytes + path.size() + 8 + PaletteBytes + qint64(s.sheet.Width()) * s.sheet.Height() +
+        BlockBytes(s.stage.back) + BlockBytes(s.stage.fore) + BlockBytes(s.stage.hit);
+}
+
+} // namespace
+
+QByteArray SnapshotBytes(const TSnapshot& s)
+{
+    const QByteArray path = s.stageFile.toUtf8();
+    const qint64 length = SnapshotLength(s, path);
+    TWriter out(length);
+    out.Put(Identifier, sizeof Identifier);
+    out.PutInt(SnapshotVersion);
+    out.PutInt(int64_t(length));
+    out.PutInt(s.takenAt);
+    for (const int32_t value : {s.stage.width, s.stage.height, s.viewX, s.viewY, s.editLayer, int32_t(path.size())})
+        out.PutInt(value);
+    out.Put(path.constData(), path.size());
+    out.PutInt(int32_t(s.sheet.Width()));
+    out.PutInt(int32_t(s.sheet.Height()));
+    for (int i = 0; i < 256; ++i)
+        out.PutInt(uint32_t(s.sheet.Palette().value(i)));
+    for (int y = 0; y < s.sheet.Height(); ++y)
+        out.Put(s.sheet.ScanLine(y), s.sheet.Width());
+    out.PutLayer(s.stage.back);
+    out.PutLayer(s.stage.fore);
+    out.PutLayer(s.stage.hit);
+    return out.Bytes();
+}
+
+std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes)
+{
+    TReader in(bytes);
+    char identifier[sizeof Identifier];
+    uint32_t version = 0;
+    int64_t length = 0;
+    TSnapshot s;
+    int32_t pathBytes = 0;
+    if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
+        !in.TakeInt(version) || version != SnapshotVersion || !in.TakeInt(length) || length != bytes.size() ||
+        !in.TakeInt(s.takenAt))
+        return std::nullopt;
+    for (int32_t* value : {&s.stage.width, &s.stage.height, &s.viewX, &s.viewY, &s.editLayer, &pathBytes})
+        if (!in.TakeInt(*value))
+            return std::nullopt;
+    if (!StageSizeInRange(s.stage.width, s.stage.height) || pathBytes < 0 || pathBytes > PathMaxBytes)
+        return std::nullopt;
+    QByteArray path(pathBytes, Qt::Uninitialized);
+    int32_t sheetWidth = 0, sheetHeight = 0;
+    if (!in.Take(path.data(), pathBytes) || !in.TakeInt(sheetWidth) || !in.TakeInt(sheetHeight) || sheetWidth < 0 ||
+        sheetWidth > SheetMaxWidth || sheetHeight < 0 || sheetHeight > SheetMaxHeight ||
+        in.Left() < PaletteBytes + qint64(sheetWidth) * sheetHeight)
+        return std::nullopt;
+    s.stageFile = QString::fromUtf8(path);
+    QList<QRgb> palette(256);
+    for (QRgb& colour : palette)
+        in.TakeInt(colour);
+    s.sheet = TBitmap(sheetWidth, sheetHeight);
+    s.sheet.SetPalette(std::move(palette));
+    for (int y = 0; y < sheetHeight; ++y)
+        in.Take(s.sheet.ScanLine(y), sheetWidth);
+    const int32_t columns = ColumnsOf(s.stage.width), rows = RowsOf(s.stage.height);
+    if (!in.TakeLayer(s.stage.back, columns, rows) || !in.TakeLayer(s.stage.fore, columns, rows) ||
+        !in.TakeLayer(s.stage.hit, columns, rows) || in.Left() != 0)
+        return std::nullopt;
+    return s;
+}
+
+void SaveSnapshotFile(const QString& fileName, const TSnapshot& snapshot)
+{
+    const QByteArray bytes = SnapshotBytes(snapshot);
+    TFileWriter writer(fileName, bytes.size(), TFileWriter::TFlush::ToDisk);
+    writer.Write(bytes.constData(), bytes.size());
+    writer.Commit();
+}
+
+std::optional<TSnapshot> LoadSnapshotFile(const QString& fileName)
+{
+    try {
+        TMemoryStream stream;
+        stream.LoadFromFile(fileName);
+        return ReadSnapshot(stream.Bytes());
+    } catch (...) {
+        // Unreadable, gone meanwhile, or no memory for it: nothing to recover from this file.
+        return std::nullopt;
+    }
+}

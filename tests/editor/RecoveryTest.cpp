@@ -1,0 +1,270 @@
+// Work kept for recovery: the snapshot's timing, the offer at the next start and what it brings
+// back, which sessions count as dead, and when a snapshot goes.
+#include "EditorFixture.h"
+#include "Mouse.h"
+#include "TestFiles.h"
+#include "editor/Recovery.h"
+#include "stage/History.h"
+#include "stage/StageLayers.h"
+
+#include <QDateTime>
+#include <sys/stat.h>
+#include <utime.h>
+
+TEST(SnapshotSchedule, DueTwoSecondsAfterTheLastChangeAndTenAfterTheFirstUnsaved)
+{
+    struct Case {
+        const char* what;
+        std::vector<int64_t> changes; // times of the changes, in ms
+        std::optional<int64_t> due;
+    };
+    const Case cases[] = {
+        {"nothing changed", {}, std::nullopt},
+        {"one change", {1000}, 3000},
+        {"changes closer than 2 s move it on", {0, 1500, 3000}, 5000},
+        {"a change every second: due 10 s after the first", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000},
+            10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSnapshotSchedule schedule;
+        for (const int64_t at : c.changes)
+            schedule.Changed(at);
+        EXPECT_EQ(schedule.Due(), c.due);
+    }
+    // Once taken, the ten seconds count from the next change.
+    TSnapshotSchedule schedule;
+    schedule.Changed(0);
+    schedule.Taken();
+    EXPECT_EQ(schedule.Due(), std::nullopt);
+    for (int64_t at = 20000; at <= 29000; at += 1000)
+        schedule.Changed(at);
+    EXPECT_EQ(schedule.Due(), 30000);
+}
+
+class RecoveryTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        QDir(RecoveryFolder()).removeRecursively();
+        EditorTest::SetUp();
+        QuestionHook = [this](const QString& text) {
+            questions.push_back(text);
+            return answer;
+        };
+        WriteFile("a.dat", StageFileOf(5));
+    }
+    void TearDown() override
+    {
+        QuestionHook = nullptr;
+        ChoiceHook = nullptr;
+        EditorTest::TearDown();
+        QDir(RecoveryFolder()).removeRecursively();
+    }
+
+    // Edited work as an editor would have it when it is killed: a.dat opened and changed (chips
+    // off the sheet, hit values a save would cut), another sheet, the view moved, the foreground
+    // edited, and its snapshot written.
+    TSnapshot WorkSnapshotted()
+    {
+        GreySheet(256, 64).SaveToFile(Path("sheet.bmp"));
+        Answer(Path("sheet.bmp"));
+        form->BtnMapChipLoad->click();
+        Answer(Path("a.dat"));
+        form->BtnDataLoad->click();
+        form->BtnAddLeft->click();
+        MapBack[1][2] = 4000; // off the sheet of 64 chips
+        MapHit[3][4] = 200;
+        ViewPosX = 1;
+        ViewPosY = -1;
+        form->RadioEdit->SetItemIndex(LayerFore);
+        form->TakeSnapshot();
+        form->FinishSnapshot();
+        EXPECT_TRUE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
+        return {TStageLayers::OfStage(), *MapChipBmp, Path("a.dat"), ViewPosX, ViewPosY, LayerFore, 0};
+    }
+    // The editor ends without cleaning up: its folder stays, and nobody holds its lock any more.
+    // (Here the folder is copied aside before the window goes; its name keeps this process's
+    // number, which a dead session's may well share with a live process.)
+    QString Killed()
+    {
+        const QString folder = form->RecoverySession().Folder();
+        const QString dead = folder + QStringLiteral("-dead");
+        EXPECT_TRUE(QDir().mkdir(dead));
+        EXPECT_TRUE(QFile::copy(SnapshotFileIn(folder), SnapshotFileIn(dead)));
+        QFile(dead + QStringLiteral("/lock")).open(QIODevice::WriteOnly);
+        Restart();
+        return dead;
+    }
+
+    std::vector<QString> questions;
+    TAnswer answer = TAnswer::Yes;
+};
+
+TEST_F(RecoveryTest, TheOfferBringsTheWorkBackExactlyAsAChangedStageAndLeavesTheFileAlone)
+{
+    const TSnapshot work = WorkSnapshotted();
+    const QString dead = Killed();
+    EXPECT_EQ(MapBack[1][2], ChipNone); // the start-up stage
+
+    form->OfferRecovery();
+    EXPECT_EQ(questions, (std::vector<QString>{WindowMessage::OfferRecovery}));
+    EXPECT_EQ(TStageLayers::OfStage(), work.stage);
+    EXPECT_EQ(MapChipBmp->ToBmp(), work.sheet.ToBmp());
+    EXPECT_EQ(ViewPosX, 1);
+    EXPECT_EQ(ViewPosY, -1);
+    EXPECT_EQ(form->RadioEdit->ItemIndex(), LayerFore);
+    EXPECT_EQ(form->CurrentFile(), Path("a.dat"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("a.dat* - ruzev４"));
+    EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("768 x 448"));
+    EXPECT_EQ(ReadFile("a.dat"), StageFileOf(5));
+    EXPECT_TRUE(messages.empty());
+    // The restore is one step: undo gives the start-up stage back.
+    EXPECT_EQ(StageHistory().UndoName(), StepName::Restore);
+
+    // The dead session goes once this editor's own snapshot holds the work.
+    EXPECT_TRUE(QFile::exists(dead));
+    form->TakeSnapshot();
+    form->FinishSnapshot();
+    EXPECT_FALSE(QFile::exists(dead));
+}
+
+TEST_F(RecoveryTest, NoKeepsTheWorkForTheMenuWhichListsAndRestoresIt)
+{
+    WorkSnapshotted();
+    Killed();
+    answer = TAnswer::No;
+    form->OfferRecovery();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(MapBack[1][2], ChipNone);
+    EXPECT_FALSE(StageHistory().Changed());
+
+    QStringList listed;
+    ChoiceHook = [&](const QStringList& items) -> std::optional<int> {
+        listed = items;
+        return 0;
+    };
+    form->MenuRestore->trigger();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("a.dat  (768 x 448)"))) << listed[0].toStdString();
+    EXPECT_EQ(MapBack[1][2], 4000);
+    EXPECT_TRUE(StageHistory().Changed());
+
+    // Nothing left to restore is said so.
+    form->MenuRestore->trigger();
+    EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::NothingToRestore}));
+}
+
+TEST_F(RecoveryTest, ALiveSessionIsNeverOfferedAndADeadOneWhateverItsNumber)
+{
+    WorkSnapshotted();
+    const QString dead = Killed();
+    {
+        const TSessionLock running(dead, false); // another editor that still runs holds it
+        ASSERT_TRUE(running.Held());
+        form->OfferRecovery();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_TRUE(form->DeadSessions().empty());
+        EXPECT_TRUE(QFile::exists(dead));
+    }
+    answer = TAnswer::No;
+    form->OfferRecovery();
+    EXPECT_EQ(questions.size(), 1u);
+
+    // While this editor holds the dead session, another one started beside it does not offer it.
+    questions.clear();
+    TForm1 other;
+    other.OfferRecovery();
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(RecoveryTest, SessionsThatCannotBeReadOrAreOldAreRemovedQuietly)
+{
+    WorkSnapshotted();
+    const QString good = Killed();
+    const QByteArray whole = ReadWholeFile(SnapshotFileIn(good));
+    QByteArray newer = whole;
+    newer[8] = 2;
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> snapshot; // none: no snapshot file
+        int ageDays = 0;
+    };
+    const Case cases[] = {
+        {"torn", whole.left(whole.size() / 2)},
+        {"empty", QByteArray()},
+        {"foreign", StageFileOf(5)},
+        {"newer", newer},
+        {"none", std::nullopt},
+        {"old", whole, 8},
+    };
+    for (const Case& c : cases) {
+        const QString folder = RecoveryFolder() + u'/' + QString::fromLatin1(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile(folder + QStringLiteral("/lock")).open(QIODevice::WriteOnly);
+        if (c.snapshot)
+            WriteWholeFile(SnapshotFileIn(folder), *c.snapshot);
+        if (c.ageDays) {
+            const time_t then = time(nullptr) - c.ageDays * 24 * 3600;
+            const utimbuf times{then, then};
+            ASSERT_EQ(::utime(QFile::encodeName(SnapshotFileIn(folder)).constData(), &times), 0);
+        }
+    }
+    QDir(good).removeRecursively();
+    form->OfferRecovery();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(QDir(RecoveryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(RecoveryTest, ASaveOrAnUndoBackToTheSaveRemovesTheSnapshotAndACleanEndTheFolder)
+{
+    Answer(Path("a.dat"));
+    form->BtnDataLoad->click();
+    const auto snapshotted = [&] {
+        form->TakeSnapshot();
+        form->FinishSnapshot();
+        return QFile::exists(SnapshotFileIn(form->RecoverySession().Folder()));
+    };
+    form->BtnAddUp->click();
+    ASSERT_TRUE(snapshotted());
+    form->MenuSave->trigger();
+    EXPECT_FALSE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
+
+    form->BtnAddUp->click();
+    ASSERT_TRUE(snapshotted());
+    form->UndoStep();
+    EXPECT_FALSE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
+
+    // A snapshot that was being written as the stage became saved goes once it is written.
+    form->BtnAddUp->click();
+    form->TakeSnapshot();
+    form->UndoStep();
+    form->FinishSnapshot();
+    EXPECT_FALSE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
+
+    const QString folder = form->RecoverySession().Folder();
+    ASSERT_TRUE(QFile::exists(folder));
+    form->BtnAddUp->click();
+    ASSERT_TRUE(snapshotted());
+    form.reset(); // the window closes, No at the question
+    Form1 = nullptr;
+    EXPECT_FALSE(QFile::exists(folder));
+}
+
+TEST_F(RecoveryTest, ASnapshotBetweenTheMovesOfAStrokeLosesNone)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Mouse::Press(form->ImgBack, Qt::LeftButton, {8, 8});
+    for (int column = 1; column < 20; ++column) {
+        form->TakeSnapshot();
+        Mouse::Move(form->ImgBack, {column * 16 + 8, 8}, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the writer's end comes back among the moves
+    }
+    Mouse::Release(form->ImgBack, Qt::LeftButton, {19 * 16 + 8, 8});
+    form->FinishSnapshot();
+    for (int column = 0; column < 20; ++column)
+        EXPECT_EQ(MapBack[column][0], 0) << column;
+    EXPECT_EQ(StageHistory().Count(), 1);
+}
