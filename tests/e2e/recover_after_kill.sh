@@ -10,7 +10,6 @@ in_x_server "$0" "$@"
 samples=$(dirname "$exe")
 make_work_dir
 work=$WORK
-export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
 
 paint() {
   click_at $((533 + 2 + 1 * 16 + 8)) $((8 + 2 + 1 + 16 + 8))         # chip 17 in the palette

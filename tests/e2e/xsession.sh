@@ -7,10 +7,12 @@ in_x_server() {
   [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
 }
 
-# make_work_dir: a fresh folder in WORK, removed when the script ends.
+# make_work_dir: a fresh folder in WORK, removed when the script ends. The editors started after
+# it keep their settings and recovery files in it, not in the user's home.
 make_work_dir() {
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
+  export XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
 }
 
 # start_editor EXE WORKDIR [ARG...]: starts the editor in WORKDIR with the arguments and sets WID

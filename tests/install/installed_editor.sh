@@ -33,10 +33,11 @@ differing_pixels() {
   convert "$2" -crop "${3:-$1}" +repage -type TrueColor "$WORK/expected.png"
   compare -metric AE "$WORK/part.png" "$WORK/expected.png" null: 2>&1 || true
 }
-hits=$(differing_pixels 256x16+541+324 "$data/HitChip.bmp" 256x16+0+0)   # "当たり判定チップ" at (537, 308), image at (4, 16)
+hits=$(differing_pixels 256x16+541+$((324 + CLIENT_TOP)) "$data/HitChip.bmp" 256x16+0+0)   # "当たり判定チップ" at (537, 308), image at (4, 16)
 [ "$hits" = "0" ] || { echo "the hit palette differs from HitChip.bmp in $hits pixels"; exit 1; }
 # Cell (5, 3) of the view: the scroll box at (4, 4), its one-pixel frame, the image at (1, 1).
-cell=$(differing_pixels 16x16+$((6 + 16 * 5))+$((6 + 16 * 3)) "$data/SampleChips.bmp" 16x16+16+16)
+# (Positions in the window are the client area's, below the menu bar.)
+cell=$(differing_pixels 16x16+$((6 + 16 * 5))+$((6 + 16 * 3 + CLIENT_TOP)) "$data/SampleChips.bmp" 16x16+16+16)
 [ "$cell" = "0" ] || { echo "cell (5, 3) of the view differs from chip 17 in $cell pixels"; exit 1; }
 [ "$EDITOR_STATUS" -eq 0 ] || { echo "the editor ended with status $EDITOR_STATUS"; exit 1; }
 echo "installed editor: hit chips from the data folder, the stage of the command line in the view"
