@@ -9,6 +9,7 @@
 #include "editor/Recovery.h"
 #include "editor/Tool.h"
 #include "files/LoadResult.h"
+#include "platform/BackgroundThread.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 #include "stage/LayerCell.h"
@@ -19,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 enum class TStepKind;
@@ -297,7 +297,7 @@ private:
     TRecoverySession recoverySession_;
     TSnapshotSchedule snapshotSchedule_;
     QTimer snapshotTimer_;
-    std::thread snapshotWriter_;
+    TBackgroundThread snapshotWriter_;
     // Counts the times the stage became saved: a snapshot begun before that is not wanted.
     int snapshotGeneration_ = 0;
     struct TWrite {
@@ -305,6 +305,9 @@ private:
         int generation;
     };
     std::optional<TWrite> writing_; // the snapshot being written
+    // The copy the snapshots are made from, kept while the stage is changed: each snapshot copies
+    // into the memory of the one before instead of faulting in fresh pages.
+    std::unique_ptr<TSnapshot> snapshotCopy_;
     int writeSerial_ = 0;
     bool snapshotWaits_ = false; // came due while another was being written
     std::vector<TDeadSession> deadSessions_;

@@ -37,6 +37,8 @@ void TForm1::RecoveryFollowsHistory()
     snapshotTimer_.stop();
     ++snapshotGeneration_;
     recoverySession_.RemoveSnapshot();
+    if (!writing_)
+        snapshotCopy_.reset(); // no copy is kept for a saved stage
     for (TDeadSession& session : restored_)
         RemoveSession(session);
     restored_.clear();
@@ -44,31 +46,45 @@ void TForm1::RecoveryFollowsHistory()
 
 void TForm1::TakeSnapshot()
 {
-    if (snapshotWriter_.joinable()) {
+    if (writing_) {
         snapshotWaits_ = true; // the one being written ends first
         return;
     }
     const QString file = recoverySession_.SnapshotFile();
     if (file.isEmpty())
         return;
-    // The window's part is the copy; the bytes are made and written beside it.
-    std::shared_ptr<TSnapshot> snapshot;
+    // The window's part is the copy; the bytes are made and written beside it. The copy goes into
+    // the last one's memory, so that it costs no more than copying.
     try {
-        CheckMemoryForStage(StageWidth, StageHeight);
-        snapshot = std::make_shared<TSnapshot>(TSnapshot{TStageLayers::OfStage(), MapChipBmp ? *MapChipBmp : TBitmap(),
-            currentFile_, ViewPosX, ViewPosY, RadioEdit->ItemIndex(), QDateTime::currentMSecsSinceEpoch()});
+        if (!snapshotCopy_) {
+            CheckMemoryForStage(StageWidth, StageHeight);
+            snapshotCopy_ = std::make_unique<TSnapshot>();
+        }
+        TSnapshot& copy = *snapshotCopy_;
+        copy.stage.width = StageWidth;
+        copy.stage.height = StageHeight;
+        copy.stage.back = MapBack;
+        copy.stage.fore = MapFore;
+        copy.stage.hit = MapHit;
+        copy.sheet = MapChipBmp ? *MapChipBmp : TBitmap();
+        copy.stageFile = currentFile_;
+        copy.viewX = ViewPosX;
+        copy.viewY = ViewPosY;
+        copy.editLayer = RadioEdit->ItemIndex();
+        copy.takenAt = QDateTime::currentMSecsSinceEpoch();
     } catch (const std::bad_alloc&) {
+        snapshotCopy_.reset();
         return; // no memory for the copy: the next change tries again
     }
     snapshotSchedule_.Taken();
     writing_ = TWrite{++writeSerial_, snapshotGeneration_};
-    snapshotWriter_ = std::thread([this, file, serial = writeSerial_, snapshot = std::move(snapshot)]() mutable {
+    // The window leaves the copy alone until the writer is done.
+    snapshotWriter_.Start([this, file, serial = writeSerial_, &copy = *snapshotCopy_] {
         try {
-            SaveSnapshotFile(file, *snapshot);
+            SaveSnapshotFile(file, copy);
         } catch (...) {
             // A full disk or no memory: the snapshot before stays, the next change tries again.
         }
-        snapshot.reset();
         QMetaObject::invokeMethod(
             this, [this, serial] { SnapshotWritten(serial); }, Qt::QueuedConnection);
     });
@@ -78,11 +94,12 @@ void TForm1::SnapshotWritten(int serial)
 {
     if (!writing_ || writing_->serial != serial)
         return; // finished already by FinishSnapshot
-    snapshotWriter_.join();
+    snapshotWriter_.Wait();
     const int generation = writing_->generation;
     writing_.reset();
     if (generation != snapshotGeneration_) {
         recoverySession_.RemoveSnapshot(); // the stage was saved while it was written
+        snapshotCopy_.reset();
     } else {
         for (TDeadSession& session : restored_)
             RemoveSession(session); // its work is in this editor's snapshot now

@@ -40,16 +40,24 @@ void BM_SnapshotWindowPart(benchmark::State& state, int size)
 BENCHMARK_CAPTURE(BM_SnapshotWindowPart, screens64, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SnapshotWindowPart, largest, 1)->Unit(benchmark::kMillisecond);
 
-// Baseline: one copy of the same three layers, made and released.
+// Baseline: one copy of the same three layers, made and released. Between two copies a snapshot
+// is written, as between two snapshots above, so that both start with the caches as a snapshot's
+// write leaves them.
 void BM_CopyThreeLayers(benchmark::State& state, int size)
 {
     ResetModule();
-    InitStartupStage();
+    TForm1 form;
+    Form1 = &form;
     Size(size);
     for (auto _ : state) {
         TStageLayers copy = TStageLayers::OfStage();
         benchmark::DoNotOptimize(copy.back[0]);
+        state.PauseTiming();
+        form.TakeSnapshot();
+        form.FinishSnapshot();
+        state.ResumeTiming();
     }
+    Form1 = nullptr;
 }
 BENCHMARK_CAPTURE(BM_CopyThreeLayers, screens64, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CopyThreeLayers, largest, 1)->Unit(benchmark::kMillisecond);
