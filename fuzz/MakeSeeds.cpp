@@ -3,6 +3,7 @@
 // and small chip pictures in the kinds of BMP the editor writes. The sample assets and the outside
 // BMP suite are added beside them by scripts/fuzz.sh.
 #include "files/DataFile.h"
+#include "files/Snapshot.h"
 #include "platform/Bitmap.h"
 #include "stage/Stage.h"
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* target : {"stage_file", "import_v3", "chip_sheet"})
+    for (const char* target : {"stage_file", "import_v3", "chip_sheet", "snapshot"})
         out.mkpath(QString::fromLatin1(target));
 
     const QByteArray startup = DataFile(512, 448, [](int32_t, int32_t) {});
@@ -98,6 +99,10 @@ int main(int argc, char** argv)
     Write(out.filePath("import_v3/too-large.dat"),
         V3File(
             15, 143165577, [](int i) { return uint16_t(i); }, [](int i) { return uint8_t(i); }));
+
+    TSnapshot snapshot{{48, 40, TChipLayer(3, 2, 7), TChipLayer(3, 2, 60000), THitLayer(3, 2, 200)}, Sheet(256, 16),
+        QStringLiteral("/home/u/a.dat"), -1, 0, 2, 1765000000000};
+    Write(out.filePath("snapshot/small.snapshot"), SnapshotBytes(snapshot));
 
     Write(out.filePath("chip_sheet/sheet-256x40.bmp"), Sheet(256, 40).ToBmp());
     Write(out.filePath("chip_sheet/sheet-256x64.bmp"), Sheet(256, 64).ToBmp());
