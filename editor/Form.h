@@ -311,7 +311,7 @@ private:
     int writeSerial_ = 0;
     bool snapshotWaits_ = false; // came due while another was being written
     std::vector<TDeadSession> deadSessions_;
-    // Restored work, removed once a snapshot or a save of this editor holds it.
+    // Restored work, removed once a snapshot of this editor holds it, or at a clean end.
     std::vector<TDeadSession> restored_;
 };
 

@@ -39,9 +39,8 @@ void TForm1::RecoveryFollowsHistory()
     recoverySession_.RemoveSnapshot();
     if (!writing_)
         snapshotCopy_.reset(); // no copy is kept for a saved stage
-    for (TDeadSession& session : restored_)
-        RemoveSession(session);
-    restored_.clear();
+    // Restored work stays until a snapshot holds it or the editor ends cleanly: a load over it
+    // also makes the stage unchanged, and then the work is only in the history.
 }
 
 void TForm1::TakeSnapshot()
