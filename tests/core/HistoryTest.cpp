@@ -408,7 +408,9 @@ TEST_F(History, AfterMarkUnsavedNoUndoOrRedoReachesTheSavedPointUntilTheNextSave
     EXPECT_TRUE(history.Changed());
     Paint({{1, 0}}, 2);
     // Through the old saved point and both ends; the steps stay usable.
-    for (auto move : {&TStageHistory::Undo, &TStageHistory::Undo, &TStageHistory::Redo, &TStageHistory::Redo}) {
+    using TMove = TStepKind (TStageHistory::*)();
+    const TMove moves[] = {&TStageHistory::Undo, &TStageHistory::Undo, &TStageHistory::Redo, &TStageHistory::Redo};
+    for (const TMove move : moves) {
         EXPECT_NE((history.*move)(), TStepKind::None);
         EXPECT_TRUE(history.Changed()) << "at " << history.Index();
     }
