@@ -408,10 +408,8 @@ TEST_F(History, AfterMarkUnsavedNoUndoOrRedoReachesTheSavedPointUntilTheNextSave
     EXPECT_TRUE(history.Changed());
     Paint({{1, 0}}, 2);
     // Through the old saved point and both ends; the steps stay usable.
-    using TMove = TStepKind (TStageHistory::*)();
-    const TMove moves[] = {&TStageHistory::Undo, &TStageHistory::Undo, &TStageHistory::Redo, &TStageHistory::Redo};
-    for (const TMove move : moves) {
-        EXPECT_NE((history.*move)(), TStepKind::None);
+    for (const bool undo : {true, true, false, false}) {
+        EXPECT_NE(undo ? history.Undo() : history.Redo(), TStepKind::None);
         EXPECT_TRUE(history.Changed()) << "at " << history.Index();
     }
     EXPECT_EQ(MapBack[1][0], 2);
