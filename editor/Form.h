@@ -253,6 +253,8 @@ private:
     // Asks the question of the changed file when one waits and the window is active.
     void AskAboutChangedFile();
     void DropFile(const QString& fileName, bool onPalette);
+    // Over unsaved work asks whether to save it first: true once it is saved or may be dropped.
+    bool UnsavedWorkMayGo();
     // A new chip sheet, shown in the palette.
     void UseSheet(std::unique_ptr<TBitmap> sheet);
     void RecoveryFollowsHistory();

@@ -203,18 +203,8 @@ void TForm1::DropFile(const QString& fileName, bool onPalette)
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     const bool local = QFileInfo(fileName).isAbsolute();
     if (local && suffix == u"dat") {
-        if (StageHistory().Changed()) {
-            switch (AskYesNoCancel(AskSaveChanges)) {
-            case TAnswer::Yes:
-                SaveCurrentFile();
-                if (StageHistory().Changed())
-                    return; // the save did not go through
-                break;
-            case TAnswer::No: break;
-            case TAnswer::Cancel: return;
-            }
-        }
-        OpenStageFile(fileName, StepName::Load);
+        if (UnsavedWorkMayGo())
+            OpenStageFile(fileName, StepName::Load);
     } else if (local && onPalette && (suffix == u"bmp" || suffix == u"png")) {
         LoadMapChipFile(fileName);
     } else {

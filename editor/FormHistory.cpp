@@ -51,22 +51,27 @@ void TForm1::HistoryChanged()
     RecoveryFollowsHistory();
 }
 
+bool TForm1::UnsavedWorkMayGo()
+{
+    if (!StageHistory().Changed())
+        return true;
+    switch (AskYesNoCancel(AskSaveChanges)) {
+    case TAnswer::Yes:
+        // Only a save that went through lets it go: a cancelled dialog or a failed write leaves
+        // the stage changed.
+        RunHandler([this] { SaveCurrentFile(); });
+        return !StageHistory().Changed();
+    case TAnswer::No: return true;
+    case TAnswer::Cancel: return false;
+    }
+    return false;
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (StageHistory().Changed()) {
-        switch (AskYesNoCancel(AskSaveChanges)) {
-        case TAnswer::Yes:
-            // Closes only when the save went through: a cancelled dialog or a failed write
-            // leaves the stage changed.
-            RunHandler([this] { SaveCurrentFile(); });
-            if (StageHistory().Changed()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case TAnswer::No: break;
-        case TAnswer::Cancel: event->ignore(); return;
-        }
+    if (!UnsavedWorkMayGo()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

@@ -132,8 +132,7 @@ void TForm1::ChooseSessionToRestore()
     std::vector<TDeadSession> more = ClaimDeadSessions(QDateTime::currentDateTime());
     for (TDeadSession& session : more)
         deadSessions_.push_back(std::move(session));
-    std::sort(deadSessions_.begin(), deadSessions_.end(),
-        [](const TDeadSession& a, const TDeadSession& b) { return a.takenAt > b.takenAt; });
+    SortNewestFirst(deadSessions_);
     if (deadSessions_.empty()) {
         ShowMessage(WindowMessage::NothingToRestore);
         return;
@@ -171,8 +170,7 @@ bool TForm1::RestoreSession(size_t index)
         StepName::Restore);
     UseSheet(std::make_unique<TBitmap>(std::move(snapshot->sheet)));
     SetCurrentFile(snapshot->stageFile);
-    const bool viewFits = snapshot->viewX >= -1 && snapshot->viewX <= StageWidth / ScreenWidth - 1 &&
-        snapshot->viewY >= -1 && snapshot->viewY <= StageHeight / ScreenHeight - 1;
+    const bool viewFits = ViewFitsStage(snapshot->viewX, snapshot->viewY);
     ViewPosX = viewFits ? snapshot->viewX : 0;
     ViewPosY = viewFits ? snapshot->viewY : 0;
     if (snapshot->editLayer >= LayerBack && snapshot->editLayer <= LayerHit)

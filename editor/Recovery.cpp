@@ -132,8 +132,13 @@ std::vector<TDeadSession> ClaimDeadSessions(const QDateTime& now)
         session.height = snapshot->stage.height;
         sessions.push_back(std::move(session));
     }
-    std::sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return a.takenAt > b.takenAt; });
+    SortNewestFirst(sessions);
     return sessions;
+}
+
+void SortNewestFirst(std::vector<TDeadSession>& sessions)
+{
+    std::sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return a.takenAt > b.takenAt; });
 }
 
 void RemoveSession(TDeadSession& session)

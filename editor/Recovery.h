@@ -95,6 +95,8 @@ struct TDeadSession {
 // snapshot of this version (torn, empty, foreign, newer), are removed on the way.
 std::vector<TDeadSession> ClaimDeadSessions(const QDateTime& now);
 
+void SortNewestFirst(std::vector<TDeadSession>& sessions);
+
 // Removes a dead session's folder once its work is safe elsewhere, and lets go of its lock.
 void RemoveSession(TDeadSession& session);
 

@@ -65,8 +65,7 @@ private:
         other_.SwapWithStage();
         // The view may stand one screen before the stage and up to its last screen; beyond
         // that it goes home, as after a size change.
-        const bool fits = ViewPosX >= -1 && ViewPosX <= StageWidth / ScreenWidth - 1 && ViewPosY >= -1 &&
-            ViewPosY <= StageHeight / ScreenHeight - 1;
+        const bool fits = ViewFitsStage(ViewPosX, ViewPosY);
         if (!fits) {
             MousePosX = MousePosY = 0;
             ViewPosX = ViewPosY = 0;

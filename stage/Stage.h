@@ -93,6 +93,12 @@ std::optional<uint16_t> CurrentSheetChips();
 // Top-left pixel of chip number (or hit value) n in its picture.
 constexpr TPoint ChipOrigin(int32_t n) { return {(n % 16) * CellSize, (n / 16) * CellSize}; }
 
+// The view may stand one screen before the stage and up to its last screen.
+constexpr bool ViewFitsStage(int32_t x, int32_t y)
+{
+    return x >= -1 && x <= StageWidth / ScreenWidth - 1 && y >= -1 && y <= StageHeight / ScreenHeight - 1;
+}
+
 // Selection: (-1, -1, -1, -1) when nothing is selected; valid when no field is negative.
 void ClearSelection();
 bool SelectionValid(const TRect& rect);
