@@ -128,7 +128,10 @@ std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes)
         sheetWidth > SheetMaxWidth || sheetHeight < 0 || sheetHeight > SheetMaxHeight ||
         in.Left() < PaletteBytes + qint64(sheetWidth) * sheetHeight)
         return std::nullopt;
+    // The writer only ever writes UTF-8; anything else would not read back as it was written.
     s.stageFile = QString::fromUtf8(path);
+    if (s.stageFile.toUtf8() != path)
+        return std::nullopt;
     QList<QRgb> palette(256);
     for (QRgb& colour : palette)
         in.TakeInt(colour);

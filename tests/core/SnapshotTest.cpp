@@ -110,6 +110,7 @@ TEST(Snapshot, WhatIsNoWholeSnapshotOfThisVersionIsRefused)
         {"a size beyond the editor's", with(28, Le32(1 << 23))}, // 2^23 x 448 pixels
         {"a path longer than the file", with(48, Le32(1 << 20))},
         {"a negative path length", with(48, Le32(-1))},
+        {"a path that is no UTF-8", with(52, "\xff\xfe")},
         {"a sheet wider than a sheet", with(57, Le32(257))},
         {"a sheet taller than a sheet", with(61, Le32(4096))},
     };
