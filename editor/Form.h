@@ -16,9 +16,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum class TStepKind;
+struct TRegionChange;
 struct TStageLayers;
 
 class TForm1 : public QMainWindow {
@@ -124,6 +126,10 @@ public:
     void ApplyCells(const QString& step, TCellChanges changes);
     void ApplyStrokeCell(const TCellChange& change);
     void ApplyStage(const QString& step, TStageLayers replaced);
+    // Cells of the pen's stroke changed at once (a stamp put down): join the open stroke, one
+    // redraw of the view. A fill's region: one step (nothing when it is empty), the view.
+    void ApplyStrokeCells(const TCellChanges& changes);
+    void ApplyRegion(const QString& step, TRegionChange change);
 
     // The stage file that 上書き保存 writes: the one last loaded or saved as a data file (by its
     // buttons, the menu, a drop, the command line or the recent files); empty before any.
@@ -195,6 +201,7 @@ public:
     void ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void ImgBackMouseMove(TShiftState Shift, int X, int Y);
     void ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgBackMouseLeave();
 
     // The palettes.
     void ImgHitChipMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -268,6 +275,9 @@ private:
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;
     bool changedFileWaits_ = false;
+    // The chip where a left drag over the chip palette began, in chips; the block from it to the
+    // pointer is the pen's stamp.
+    std::optional<TPoint> chipBlockAnchor_;
 };
 
 // The one main window.
