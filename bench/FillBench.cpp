@@ -3,7 +3,8 @@
 // the layer it fills (goal: at most 8 times the copy). Beside the time, from the same run:
 //   - the fill's peak memory beyond the stage, counted by this program's operator new (goal: at
 //     most 1 byte a cell of the layer);
-//   - the bytes of the fill's undo step in the history for each cell it changed (goal: at most 3).
+//   - the bytes of the fill's undo step in the history for each cell it changed (goal: at most 3),
+//     beside what every such step holds whatever its cells (the step, its name, the value before).
 // Besides the whole layer, two regions that cost the fill the most: a grid of corridors one cell
 // wide, which leaves a quarter of the cells as runs of their own to look at, and a staircase one
 // cell wide across the whole stage, whose rectangle is nearly all outside it.
@@ -69,6 +70,7 @@ void LargestStage(const TShape& shape)
 // The figures of memory, by what they measure; printed after the timings.
 struct TFigure {
     double value, atMost;
+    std::string beside;
 };
 std::map<std::string, TFigure> figures;
 
@@ -83,11 +85,13 @@ void MeasureFill(const std::string& what, TCell cell, uint16_t value)
     const size_t peak = peakBytes - before;
     if (!change)
         return;
-    const size_t changed = change->cells.Count();
+    const size_t changed = change->cells.Count(), cellBytes = change->cells.Bytes();
     StageHistory().Clear();
     StageHistory().RecordRegion(std::move(*change));
-    figures["peak memory beyond the stage, bytes per cell: " + what] = {double(peak) / double(cells), 1};
-    figures["undo step, bytes per changed cell: " + what] = {double(StageHistory().Bytes()) / double(changed), 3};
+    const size_t stepBytes = StageHistory().Bytes();
+    figures["peak memory beyond the stage, bytes per cell: " + what] = {double(peak) / double(cells), 1, {}};
+    figures["undo step, bytes per changed cell: " + what] = {double(cellBytes) / double(changed), 3,
+        "+ " + std::to_string(stepBytes - cellBytes) + " bytes a step, of " + std::to_string(changed) + " cells"};
     StageHistory().Clear();
 }
 
@@ -169,7 +173,7 @@ int main(int argc, char** argv)
             {"fill of a whole layer / one copy of it, 2896 x 2896", "BM_FillWholeLayer/square", "BM_CopyLayer/square",
                 8}});
     for (const auto& [what, figure] : figures)
-        std::printf("%-80s %6.3f  (goal <= %g) %s\n", what.c_str(), figure.value, figure.atMost,
-            figure.value <= figure.atMost ? "met" : "MISSED");
+        std::printf("%-80s %6.3f  (goal <= %g) %-6s  %s\n", what.c_str(), figure.value, figure.atMost,
+            figure.value <= figure.atMost ? "met" : "MISSED", figure.beside.c_str());
     return status;
 }

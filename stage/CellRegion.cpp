@@ -63,7 +63,7 @@ void PutRegion(const TRegionChange& change, bool before)
                     for (int32_t k = 0; k < stop - top && next + size_t(k) < change.before.size(); ++k)
                         out[k] = Cell(change.before[next + size_t(k)]);
                 } else {
-                    std::fill(out, out + (stop - top), value);
+                    FillCells(out, size_t(stop - top), value);
                 }
             }
             next += size_t(end - top);

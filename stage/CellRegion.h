@@ -33,6 +33,12 @@ public:
     template <typename Run> void ForEachRun(Run run) const
     {
         const int32_t height = bounds_.Bottom - bounds_.Top;
+        if (positions_.empty() && count_ == size_t(bounds_.Right - bounds_.Left) * size_t(height)) {
+            // Every cell of the rectangle: no bit needs a look.
+            for (int32_t column = bounds_.Left; column < bounds_.Right; ++column)
+                run(column, bounds_.Top, bounds_.Bottom);
+            return;
+        }
         if (positions_.empty()) {
             for (int32_t i = 0; mask_.Bytes() != 0 && i < bounds_.Right - bounds_.Left; ++i) {
                 const size_t base = size_t(i) * size_t(height), end = base + size_t(height);

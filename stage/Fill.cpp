@@ -1,6 +1,8 @@
 #include "stage/Fill.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -9,6 +11,42 @@ namespace {
 struct TRun {
     int32_t column, top, end;
 };
+
+// Where a run of cells holding value ends going down from `from` (the first other cell, or `to`),
+// or going up from `from` - 1 (the last other cell + 1, or `to`). A word of cells is compared at
+// once: an open area's runs are whole columns.
+template <typename Cell> int32_t RunDown(const Cell* cells, int32_t from, int32_t to, Cell value)
+{
+    constexpr int32_t perWord = int32_t(sizeof(uint64_t) / sizeof(Cell));
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t pattern = EveryCellOf(value);
+        for (; to - from >= perWord; from += perWord) {
+            uint64_t word;
+            std::memcpy(&word, cells + from, sizeof(word));
+            if (const uint64_t differs = word ^ pattern)
+                return from + int32_t(std::countr_zero(differs) / (8 * sizeof(Cell)));
+        }
+    }
+    while (from < to && cells[from] == value)
+        ++from;
+    return from;
+}
+template <typename Cell> int32_t RunUp(const Cell* cells, int32_t from, int32_t to, Cell value)
+{
+    constexpr int32_t perWord = int32_t(sizeof(uint64_t) / sizeof(Cell));
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t pattern = EveryCellOf(value);
+        for (; from - to >= perWord; from -= perWord) {
+            uint64_t word;
+            std::memcpy(&word, cells + from - perWord, sizeof(word));
+            if (const uint64_t differs = word ^ pattern)
+                return from - int32_t(std::countl_zero(differs) / (8 * sizeof(Cell)));
+        }
+    }
+    while (from > to && cells[from - 1] == value)
+        --from;
+    return from;
+}
 
 // The rectangle of cells a fill may reach: `within` cut down to the layer; empty when nothing of
 // it is left.
@@ -87,11 +125,8 @@ std::optional<TRegionChange> FillIn(Layer& cells, int layer, TCell seed, Cell va
     // value before, and keeps it for later; returns its end.
     const auto take = [&](int32_t column, int32_t row) {
         const Cell* cell = cells[column];
-        int32_t top = row, end = row + 1;
-        while (top > area.Top && cell[top - 1] == before)
-            --top;
-        while (end < area.Bottom && cell[end] == before)
-            ++end;
+        const int32_t top = RunUp(cell, row, area.Top, before);
+        const int32_t end = RunDown(cell, row + 1, area.Bottom, before);
         mark.SetRange(bit(column, top), bit(column, top) + size_t(end - top));
         count += size_t(end - top);
         bounds.Left = std::min(bounds.Left, column);

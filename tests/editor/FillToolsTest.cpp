@@ -129,6 +129,8 @@ TEST_F(FillToolsTest, TheBucketFillsTheClickedRegionOfTheEditLayerInsideTheSelec
     };
     const Case cases[] = {
         {"left of the wall", LayerBack, At(3, 3), {}, {}, fillBack(0, 0, 10, 28, 7)},
+        {"left of the wall, with the start-up's selection of no cell", LayerBack, At(3, 3), {}, TRect{0, 0, 0, 0},
+            fillBack(0, 0, 10, 28, 7)},
         {"right of the wall, from the last cell", LayerBack, At(31, 27), {}, {}, fillBack(11, 0, 32, 28, 7)},
         {"the wall", LayerBack, At(10, 5), {}, {},
             [](TStageLayers& stage) {
