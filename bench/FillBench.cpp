@@ -105,18 +105,26 @@ void BM_CopyLayer(benchmark::State& state, const TShape& shape)
     }
 }
 
-// The whole layer, empty, filled from its middle cell, with another chip each time; the change
-// each fill returns is released inside the timing, as it is part of the fill's work.
+// Measures one fill of the region of the cell, then fills it again and again with chips 2 and 3
+// in turn; the change each fill returns is released inside the timing, as it is part of the
+// fill's work. The chip the region holds at the end.
+uint16_t RepeatFill(benchmark::State& state, const std::string& what, TCell cell)
+{
+    MeasureFill(what, cell, 0);
+    uint16_t chip = 0;
+    for (auto _ : state) {
+        chip = chip == 2 ? 3 : 2;
+        benchmark::DoNotOptimize(FillRegion(LayerBack, cell, chip, std::nullopt));
+    }
+    return chip;
+}
+
+// The whole layer, empty, filled from its middle cell.
 void BM_FillWholeLayer(benchmark::State& state, const TShape& shape)
 {
     LargestStage(shape);
-    const TCell middle{shape.columns / 2, shape.rows / 2};
-    MeasureFill(std::string("whole layer of ") + shape.name, middle, 0);
-    uint16_t chip = 0;
-    for (auto _ : state) {
-        chip = chip == 1 ? 2 : 1;
-        benchmark::DoNotOptimize(FillRegion(LayerBack, middle, chip, std::nullopt));
-    }
+    const uint16_t chip =
+        RepeatFill(state, std::string("whole layer of ") + shape.name, {shape.columns / 2, shape.rows / 2});
     if (MapBack[0][0] != chip)
         state.SkipWithError("the fill did not reach the corner");
 }
@@ -135,12 +143,7 @@ void BM_FillCorridors(benchmark::State& state)
     for (int32_t c = 0; c < MapBack.Columns(); ++c)
         for (int32_t r = 0; r < MapBack.Rows(); ++r)
             MapBack[c][r] = c % 2 == 0 || r % 2 == 0 ? ChipNone : 1;
-    MeasureFill("corridors of 2896 x 2896 cells", {0, 0}, 0);
-    uint16_t chip = 0;
-    for (auto _ : state) {
-        chip = chip == 2 ? 3 : 2;
-        benchmark::DoNotOptimize(FillRegion(LayerBack, {0, 0}, chip, std::nullopt));
-    }
+    RepeatFill(state, "corridors of 2896 x 2896 cells", {0, 0});
 }
 BENCHMARK(BM_FillCorridors)->Unit(benchmark::kMillisecond);
 
@@ -154,12 +157,7 @@ void BM_FillStaircase(benchmark::State& state)
         if (c + 1 < MapBack.Rows())
             MapBack[c][c + 1] = ChipNone;
     }
-    MeasureFill("staircase across 2896 x 2896 cells", {0, 0}, 0);
-    uint16_t chip = 0;
-    for (auto _ : state) {
-        chip = chip == 2 ? 3 : 2;
-        benchmark::DoNotOptimize(FillRegion(LayerBack, {0, 0}, chip, std::nullopt));
-    }
+    RepeatFill(state, "staircase across 2896 x 2896 cells", {0, 0});
 }
 BENCHMARK(BM_FillStaircase)->Unit(benchmark::kMillisecond);
 

@@ -13,12 +13,6 @@ work=$WORK
 # The background block of a saved 512 x 448 stage (12 header bytes, then 32 x 28 cells of 2
 # bytes), as the distinct 2-byte values it holds, one a line.
 background_values() { od -An -v -tx2 -j 12 -N $((2 * 32 * 28)) "$1" | tr -s ' ' '\n' | sed '/^$/d' | sort -u; }
-save_as() {
-  click_at 582 384                      # "データ出力": group at (537, 352), button at (8, 20)
-  answer_file_dialog "$work/$1"
-  for _ in $(seq 1 30); do [ -f "$work/$1.dat" ] && break; sleep 0.1; done
-  [ -f "$work/$1.dat" ] || { echo "no $1.dat was written"; exit 1; }
-}
 
 start_editor "$exe" "$work"
 click_at $((533 + 2 + 1 * 16 + 8)) $((8 + 2 + 1 + 16 + 8))   # chip 17 in the palette (scroll box at 533, 8)
