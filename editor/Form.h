@@ -275,9 +275,9 @@ private:
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;
     bool changedFileWaits_ = false;
-    // The chip where a left drag over the chip palette began, in chips; the block from it to the
-    // pointer is the pen's stamp.
-    std::optional<TPoint> chipBlockAnchor_;
+    // The chip where a left drag over the chip palette began (column and row of chips); the block
+    // from it to the pointer is the pen's stamp.
+    std::optional<TCell> chipBlockAnchor_;
 };
 
 // The one main window.

@@ -87,7 +87,7 @@ void TForm1::ImgMapChipMouseDown(TMouseButton Button, TShiftState, int X, int Y)
     CurMapChip = X / CellSize + (Y / CellSize) * 16;
     chipBlockAnchor_.reset();
     if (Button == mbLeft)
-        chipBlockAnchor_ = TPoint{X / CellSize, Y / CellSize};
+        chipBlockAnchor_ = TCell{X / CellSize, Y / CellSize};
     MapChipLine();
 }
 
@@ -101,12 +101,10 @@ void TForm1::ImgMapChipMouseMove(TShiftState Shift, int X, int Y)
     if (!Shift.Left || !chipBlockAnchor_)
         return;
     // The block from the first chip to the pointer's, kept to the chips the palette shows.
-    const int32_t column = std::clamp(X, 0, ImgMapChip->width() - 1) / CellSize;
-    const int32_t row = std::clamp(Y, 0, std::max(ImgMapChip->height() - 1, 0)) / CellSize;
-    const TPoint& anchor = *chipBlockAnchor_;
-    const TRect block{std::min(anchor.X, column), std::min(anchor.Y, row), std::max(anchor.X, column) + 1,
-        std::max(anchor.Y, row) + 1};
-    const TRect shown = PenStamp.sheetBlock.value_or(TRect{anchor.X, anchor.Y, anchor.X + 1, anchor.Y + 1});
+    const TCell pointer{std::clamp(X, 0, ImgMapChip->width() - 1) / CellSize,
+        std::clamp(Y, 0, std::max(ImgMapChip->height() - 1, 0)) / CellSize};
+    const TRect block = CellsSpanning(*chipBlockAnchor_, pointer);
+    const TRect shown = PenStamp.sheetBlock.value_or(CellsSpanning(*chipBlockAnchor_, *chipBlockAnchor_));
     if (block == shown)
         return;
     TakeStampFromSheet(block);

@@ -7,8 +7,6 @@
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
 
-#include <algorithm>
-
 namespace {
 
 // The frame of a block being picked: the palette frame's light red.
@@ -141,7 +139,5 @@ void TPenTool::Leave()
 
 TRect TPenTool::PickedBlock(int x, int y) const
 {
-    const TCell corner = NearestCellToViewPixel(x, y).value_or(*pickAnchor_);
-    return {std::min(pickAnchor_->column, corner.column), std::min(pickAnchor_->row, corner.row),
-        std::max(pickAnchor_->column, corner.column) + 1, std::max(pickAnchor_->row, corner.row) + 1};
+    return CellsSpanning(*pickAnchor_, NearestCellToViewPixel(x, y).value_or(*pickAnchor_));
 }

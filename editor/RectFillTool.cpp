@@ -8,7 +8,6 @@
 #include "stage/Stage.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 
 namespace {
 
@@ -72,11 +71,7 @@ bool TRectFillTool::KeyPress(const QKeyEvent& event)
 
 void TRectFillTool::Leave() { anchor_.reset(); }
 
-TRect TRectFillTool::Spanned() const
-{
-    return {std::min(anchor_->column, corner_.column), std::min(anchor_->row, corner_.row),
-        std::max(anchor_->column, corner_.column) + 1, std::max(anchor_->row, corner_.row) + 1};
-}
+TRect TRectFillTool::Spanned() const { return CellsSpanning(*anchor_, corner_); }
 
 void TRectFillTool::Cancel()
 {

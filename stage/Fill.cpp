@@ -202,9 +202,12 @@ std::optional<TRegionChange> FillRectangle(int layer, const TRect& rect, uint16_
         if (before.empty())
             return;
         const size_t count = before.size();
-        // Cells that all held one value need only that value.
+        // Cells that all held one value need only that value; the history counts what a vector
+        // holds, so the room its growth left goes too.
         if (std::all_of(before.begin(), before.end(), [&](uint16_t v) { return v == before[0]; }))
-            before.resize(1);
+            before = std::vector<uint16_t>{before[0]};
+        else
+            before.shrink_to_fit();
         change = TRegionChange{
             layer, TCellRegion::FromMask(area, std::move(changed), bounds, count), std::move(before), next};
         PutRegionAfter(*change);

@@ -385,12 +385,17 @@ TEST(FillRectangle, FillsTheRectangleCutToTheLayerAndRestoresMixedValues)
         PutRegionAfter(*change);
         EXPECT_EQ(TStageLayers::OfStage(), expected);
     }
-    // Cells that all held one value keep that one value only.
+    // Cells that all held one value keep that one value only: the step holds a bit a cell (112
+    // bytes) and its constant.
     FreshStage();
-    const std::optional<TRegionChange> change = FillRectangle(LayerBack, {0, 0, 32, 28}, 1);
+    std::optional<TRegionChange> change = FillRectangle(LayerBack, {0, 0, 32, 28}, 1);
     ASSERT_TRUE(change);
     EXPECT_EQ(change->before, std::vector<uint16_t>{ChipNone});
     EXPECT_EQ(change->cells.Count(), 32u * 28u);
+    StageHistory().Clear();
+    StageHistory().RecordRegion(std::move(*change));
+    EXPECT_LE(StageHistory().Bytes(), 112u + 256u);
+    StageHistory().Clear();
 }
 
 TEST(Stamp, BlocksFromTheSheetAndFromTheLayerAndWhereTheyApply)
