@@ -160,6 +160,13 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
     });
 }
 
+void TImage::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (OnMouseLeave)
+        RunHandler(OnMouseLeave);
+}
+
 TScrollBox::TScrollBox(QWidget* parent, QRect bounds) : QScrollArea(parent)
 {
     setGeometry(bounds);

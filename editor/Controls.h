@@ -100,12 +100,14 @@ public:
 
     TMouseHandler OnMouseDown, OnMouseUp;
     TMouseMoveHandler OnMouseMove;
+    TNotifyHandler OnMouseLeave; // the pointer left the control
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QImage picture_;

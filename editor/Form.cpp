@@ -162,6 +162,7 @@ void TForm1::WireEvents()
     ImgBack->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { ImgBackMouseDown(b, s, x, y); };
     ImgBack->OnMouseMove = [this](TShiftState s, int x, int y) { ImgBackMouseMove(s, x, y); };
     ImgBack->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { ImgBackMouseUp(b, s, x, y); };
+    ImgBack->OnMouseLeave = [this] { ImgBackMouseLeave(); };
     ImgHitChip->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { ImgHitChipMouseDown(b, s, x, y); };
     ImgMapChip->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { ImgMapChipMouseDown(b, s, x, y); };
     ImgMapChip->OnMouseMove = [this](TShiftState s, int x, int y) { ImgMapChipMouseMove(s, x, y); };
@@ -308,6 +309,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             const TShiftState shift = ShiftStateOf(keyEvent->modifiers());
             RunHandler([&] { FormKeyDown(key, shift); });
             if (pressed != 0 && key == 0)
+                return true;
+            // Then the tool's own keys (Escape ends a drag), before the menu's.
+            bool taken = false;
+            RunHandler([&] { taken = CurrentTool().KeyPress(*keyEvent); });
+            if (taken)
                 return true;
             // Then the menu's keys, which the key preview leaves alone.
             if (RunMenuKey(*keyEvent))

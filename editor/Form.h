@@ -23,6 +23,7 @@
 #include <vector>
 
 enum class TStepKind;
+struct TRegionChange;
 struct TStageLayers;
 
 class TForm1 : public QMainWindow {
@@ -129,6 +130,10 @@ public:
     void ApplyCells(const QString& step, TCellChanges changes);
     void ApplyStrokeCell(const TCellChange& change);
     void ApplyStage(const QString& step, TStageLayers replaced);
+    // Cells of the pen's stroke changed at once (a stamp put down): join the open stroke, one
+    // redraw of the view. A fill's region: one step (nothing when it is empty), the view.
+    void ApplyStrokeCells(const TCellChanges& changes);
+    void ApplyRegion(const QString& step, TRegionChange change);
 
     // The stage file that 上書き保存 writes: the one last loaded or saved as a data file (by its
     // buttons, the menu, a drop, the command line or the recent files); empty before any.
@@ -214,6 +219,7 @@ public:
     void ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void ImgBackMouseMove(TShiftState Shift, int X, int Y);
     void ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgBackMouseLeave();
 
     // The palettes.
     void ImgHitChipMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -315,6 +321,10 @@ private:
     std::vector<TDeadSession> deadSessions_;
     // Restored work, removed once a snapshot of this editor holds it, or at a clean end.
     std::vector<TDeadSession> restored_;
+
+    // The chip where a left drag over the chip palette began (column and row of chips); the block
+    // from it to the pointer is the pen's stamp.
+    std::optional<TCell> chipBlockAnchor_;
 };
 
 // The one main window.

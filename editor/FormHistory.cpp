@@ -19,6 +19,18 @@ void TForm1::ApplyStrokeCell(const TCellChange& change)
     MapDraw();
 }
 
+void TForm1::ApplyStrokeCells(const TCellChanges& changes)
+{
+    StageHistory().RecordStrokeCells(changes, StepName::Pen);
+    MapDraw();
+}
+
+void TForm1::ApplyRegion(const QString& step, TRegionChange change)
+{
+    StageHistory().RecordRegion(std::move(change), step);
+    MapDraw();
+}
+
 void TForm1::ApplyStage(const QString& step, TStageLayers replaced)
 {
     StageHistory().RecordStage(std::move(replaced), step);

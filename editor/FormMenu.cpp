@@ -1,10 +1,13 @@
 // The menu bar, the tools' table and the window's keys beside the key preview.
 #include "BuildInfo.h"
 #include "editor/Form.h"
+#include "editor/FillTool.h"
 #include "editor/Messages.h"
 #include "editor/PenTool.h"
+#include "editor/RectFillTool.h"
 #include "editor/SelectionTool.h"
 #include "stage/History.h"
+#include "stage/Stamp.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -107,7 +110,18 @@ void TForm1::CreateTools(QMenu* menu)
     // The table: a new tool is a class of its own and one line here (nullptr for no button).
     addTool(std::make_unique<TPenTool>(*this), ToolButton1, QStringLiteral("ペン(&P)"), Qt::Key_B);
     addTool(std::make_unique<TSelectionTool>(*this), ToolButton2, QStringLiteral("範囲選択(&S)"), Qt::Key_S);
+    addTool(std::make_unique<TFillTool>(*this), nullptr, QStringLiteral("塗りつぶし(&F)"), Qt::Key_F);
+    addTool(std::make_unique<TRectFillTool>(*this), nullptr, QStringLiteral("矩形塗りつぶし(&R)"), Qt::Key_R);
     ChooseTool(0);
+
+    // The pen's stamp turned over; the view shows it at once under the pointer.
+    menu->addSeparator();
+    const auto flip = [this](bool leftRight) {
+        if (FlipStamp(leftRight))
+            MapDraw();
+    };
+    keyedItems_ << AddItem(menu, QStringLiteral("左右反転(&X)"), Qt::Key_X, [flip] { flip(true); })
+                << AddItem(menu, QStringLiteral("上下反転(&Y)"), Qt::Key_Y, [flip] { flip(false); });
 }
 
 void TForm1::ChooseTool(size_t index)

@@ -2,6 +2,7 @@
 #include "editor/Form.h"
 #include "editor/Keys.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 
 // The view moves one screen at a time and may stand one screen before the stage's first screen,
 // so either end shows half of it empty.
@@ -79,6 +80,9 @@ void TForm1::FormKeyDown(uint16_t& Key, TShiftState Shift)
     // this far redraws the palette.
     const int32_t column = CurMapChip % 16, row = CurMapChip / 16;
     const int32_t sheetRows = MapChipBmp ? MapChipBmp->Height() / CellSize : 0;
+    // A digit chooses a single chip: a block stamp is one cell again, and the view loses its preview.
+    if ((Key == VK_NUMPAD2 || Key == VK_NUMPAD4 || Key == VK_NUMPAD6 || Key == VK_NUMPAD8) && DropStamp())
+        MapDraw();
     switch (Key) {
     case VK_NUMPAD4:
         if (column > 0)

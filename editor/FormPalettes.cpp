@@ -2,6 +2,7 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -31,12 +32,13 @@ void FrameRect(QImage& surface, int64_t left, int64_t top, int64_t right, int64_
     painter.fillRect(QRect(QPoint(r - 1, t), QPoint(r - 1, b - 1)), QColor(colour));
 }
 
-// The two rings of the frame around the 16 x 16 square at (x, y): its edge pixels and the ring
-// inside them, so the inner 12 x 12 pixels stay visible.
-void FrameSquare(QImage& surface, int64_t x, int64_t y)
+// The two rings of the frame around the 16 x 16 square at (x, y), or a block of such squares:
+// its edge pixels and the ring inside them, so the inner 12 x 12 pixels of a chip stay visible.
+void FrameSquare(QImage& surface, int64_t x, int64_t y, int64_t columns = 1, int64_t rows = 1)
 {
-    FrameRect(surface, x, y, x + CellSize, y + CellSize, FrameColour);
-    FrameRect(surface, x + 1, y + 1, x + CellSize - 1, y + CellSize - 1, FrameColour);
+    const int64_t right = x + columns * CellSize, bottom = y + rows * CellSize;
+    FrameRect(surface, x, y, right, bottom, FrameColour);
+    FrameRect(surface, x + 1, y + 1, right - 1, bottom - 1, FrameColour);
 }
 
 void DrawPicture(QImage& surface, const TBitmap& picture)
@@ -83,18 +85,35 @@ void TForm1::UseSheet(std::unique_ptr<TBitmap> sheet)
     ImgMapChip->update();
 }
 
-void TForm1::ImgMapChipMouseDown(TMouseButton, TShiftState, int X, int Y)
+void TForm1::ImgMapChipMouseDown(TMouseButton Button, TShiftState, int X, int Y)
 {
+    // One chip, whatever the button; a left drag from here makes it a block.
+    DropStamp();
     CurMapChip = X / CellSize + (Y / CellSize) * 16;
+    chipBlockAnchor_.reset();
+    if (Button == mbLeft)
+        chipBlockAnchor_ = TCell{X / CellSize, Y / CellSize};
     MapChipLine();
 }
 
-void TForm1::ImgMapChipMouseMove(TShiftState, int X, int Y)
+void TForm1::ImgMapChipMouseMove(TShiftState Shift, int X, int Y)
 {
     // While a button is held the pointer may leave the palette: negative numbers show as their
     // 32-bit two's complement.
     const int32_t n = (Y / CellSize) * 16 + X / CellSize;
     LblChipNum->SetCaption(u'$' + QString::number(uint32_t(n), 16).toUpper().rightJustified(3, u'0'));
+
+    if (!Shift.Left || !chipBlockAnchor_)
+        return;
+    // The block from the first chip to the pointer's, kept to the chips the palette shows.
+    const TCell pointer{std::clamp(X, 0, ImgMapChip->width() - 1) / CellSize,
+        std::clamp(Y, 0, std::max(ImgMapChip->height() - 1, 0)) / CellSize};
+    const TRect block = CellsSpanning(*chipBlockAnchor_, pointer);
+    const TRect shown = PenStamp.sheetBlock.value_or(CellsSpanning(*chipBlockAnchor_, *chipBlockAnchor_));
+    if (block == shown)
+        return;
+    TakeStampFromSheet(block);
+    MapChipLine();
 }
 
 void TForm1::ImgHitChipMouseDown(TMouseButton, TShiftState, int X, int)
@@ -103,6 +122,9 @@ void TForm1::ImgHitChipMouseDown(TMouseButton, TShiftState, int X, int)
         return;
     CurHitChip = std::clamp(X / CellSize, 0, 15);
     HitChipLine();
+    // A single chip chosen: a block stamp, framed on the chip palette, is one cell again.
+    if (DropStamp())
+        MapChipLine();
 }
 
 void TForm1::MapChipLine()
@@ -111,7 +133,11 @@ void TForm1::MapChipLine()
     surface.fill(Qt::white);
     if (MapChipBmp)
         DrawPicture(surface, *MapChipBmp);
-    FrameSquare(surface, int64_t(CurMapChip % 16) * CellSize, int64_t(CurMapChip / 16) * CellSize);
+    if (const std::optional<TRect>& block = PenStamp.sheetBlock)
+        FrameSquare(surface, int64_t(block->Left) * CellSize, int64_t(block->Top) * CellSize,
+            block->Right - block->Left, block->Bottom - block->Top);
+    else
+        FrameSquare(surface, int64_t(CurMapChip % 16) * CellSize, int64_t(CurMapChip / 16) * CellSize);
     ImgMapChip->update();
 }
 

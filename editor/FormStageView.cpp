@@ -21,3 +21,5 @@ void TForm1::ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
 {
     CurrentTool().MouseUp(Button, Shift, X, Y);
 }
+
+void TForm1::ImgBackMouseLeave() { CurrentTool().MouseLeave(); }

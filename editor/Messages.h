@@ -42,6 +42,8 @@ inline QString RecentFileMissing(const QString& name)
 namespace StepName {
 inline const QString Pen = QStringLiteral("ペン");
 inline const QString Swap = QStringLiteral("前景と背景の入れ替え");
+inline const QString Fill = QStringLiteral("塗りつぶし");
+inline const QString FillRectangle = QStringLiteral("矩形塗りつぶし");
 inline const QString Cut = QStringLiteral("切り取り");
 inline const QString Paste = QStringLiteral("貼り付け");
 inline const QString Resize = QStringLiteral("サイズ変更");

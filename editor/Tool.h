@@ -5,6 +5,7 @@
 // changes the stage only through the window's edit path (TForm1::ApplyCells and its kin).
 #include "editor/Controls.h"
 
+class QKeyEvent;
 class TBitmap;
 class TForm1;
 
@@ -21,6 +22,11 @@ public:
     virtual void MouseMove(TShiftState, int, int) { }
     virtual void MouseUp(TMouseButton, TShiftState, int, int) { }
     virtual void DrawOver(TBitmap&) const { }
+    // The pointer left the view.
+    virtual void MouseLeave() { }
+    // A key pressed in the window, after the key preview (FormKeyDown) has seen it and left it
+    // to go on; true when the tool took it, and it goes no further.
+    virtual bool KeyPress(const QKeyEvent&) { return false; }
     // Another tool is chosen: whatever this one had begun ends.
     virtual void Leave() { }
 

@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "render/DrawChip.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +22,7 @@ namespace {
 constexpr int ViewColumns = ViewWidth / CellSize;
 constexpr int ViewRows = ViewHeight / CellSize;
 
-struct TCell {
+struct TViewCell {
     TChipRows back, fore, hit;
     bool hatch = false;
     bool wholeChips = true; // no chip of the cell is cut by its picture's edge
@@ -29,7 +30,7 @@ struct TCell {
 
 // One 16-pixel row of a cell. The chip rows are whole 16-byte loads when the chips lie wholly
 // in their pictures; chips cut by a picture's edge take the byte-by-byte way.
-void ComposeCellRow(const TCell& cell, int k, bool evenRow, uint8_t* out)
+void ComposeCellRow(const TViewCell& cell, int k, bool evenRow, uint8_t* out)
 {
 #ifdef __SSE2__
     const __m128i transparent = _mm_set1_epi8(char(TransparentIndex));
@@ -83,13 +84,13 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
     const bool hatch = options.showFore && options.hatchFore && options.editLayer == LayerFore;
     const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
     const uint8_t grid = options.showGrid ? view.NearestIndex(clGray) : 0;
-    TCell cells[ViewColumns];
+    TViewCell cells[ViewColumns];
     for (int i = 0; i < ViewRows; ++i) {
         const int64_t row = firstRow + i;
         const bool rowOnStage = row >= 0 && row < MapBack.Rows();
         for (int j = 0; j < ViewColumns; ++j) {
             const int64_t column = firstColumn + j;
-            TCell& cell = cells[j];
+            TViewCell& cell = cells[j];
             cell = {};
             if (!rowOnStage || column < 0 || column >= MapBack.Columns())
                 continue; // off the stage: backdrop only
@@ -128,12 +129,46 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
 
 void DrawSelectionFrame(TBitmap& view)
 {
-    if (!SelectionValid(SelRect))
-        return;
+    if (SelectionValid(SelRect))
+        DrawCellFrame(view, SelRect, clWhite);
+}
+
+void DrawCellFrame(TBitmap& view, const TRect& cells, QRgb colour)
+{
     TCanvas canvas(view);
     const int64_t dx = int64_t(ViewPosX) * ScreenWidth, dy = int64_t(ViewPosY) * ScreenHeight;
-    canvas.BrushColor = clWhite;
-    canvas.FrameRect(
-        {ClampToView(int64_t(SelRect.Left) * CellSize - dx), ClampToView(int64_t(SelRect.Top) * CellSize - dy),
-            ClampToView(int64_t(SelRect.Right) * CellSize - dx), ClampToView(int64_t(SelRect.Bottom) * CellSize - dy)});
+    canvas.BrushColor = colour;
+    canvas.FrameRect({ClampToView(int64_t(cells.Left) * CellSize - dx), ClampToView(int64_t(cells.Top) * CellSize - dy),
+        ClampToView(int64_t(cells.Right) * CellSize - dx), ClampToView(int64_t(cells.Bottom) * CellSize - dy)});
+}
+
+void DrawStampPreview(TBitmap& view, int64_t column, int64_t row)
+{
+    const TStamp& stamp = PenStamp;
+    if (stamp.values.size() != size_t(stamp.width) * size_t(stamp.height) || view.Width() != ViewWidth ||
+        view.Height() != ViewHeight)
+        return;
+    const TBitmap* picture = stamp.hit ? HitChipBmp.get() : MapChipBmp.get();
+    const uint16_t empty = stamp.hit ? HitNone : ChipNone;
+    // Only the cells on the stage and in the view.
+    const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
+    const int64_t left = std::max({column, int64_t(0), firstColumn});
+    const int64_t top = std::max({row, int64_t(0), firstRow});
+    const int64_t right = std::min({column + stamp.width, int64_t(MapBack.Columns()), firstColumn + ViewColumns});
+    const int64_t bottom = std::min({row + stamp.height, int64_t(MapBack.Rows()), firstRow + ViewRows});
+    for (int64_t c = left; c < right; ++c)
+        for (int64_t r = top; r < bottom; ++r) {
+            const uint16_t value = stamp.At(int32_t(c - column), int32_t(r - row));
+            const TChipRows chip = value == empty ? TChipRows{} : ChipRowsOf(value, picture);
+            const int x = int((c - firstColumn) * CellSize), y = int((r - firstRow) * CellSize);
+            for (int k = 0; k < CellSize; ++k) {
+                uint8_t* out = view.ScanLine(y + k) + x;
+                // The pixels whose x + y is odd: the hatch takes the others.
+                for (int b = (y + k + 1) % 2; b < CellSize; b += 2) {
+                    const uint8_t pixel = k < chip.rows && b < chip.width ? chip.Row(k)[b] : BackdropIndex;
+                    if (pixel != TransparentIndex)
+                        out[b] = pixel;
+                }
+            }
+        }
 }

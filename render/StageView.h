@@ -2,6 +2,10 @@
 // The part of the stage under the view, two screens by two, rendered into an indexed picture
 // with the chip sheet's palette.
 #include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+#include <QRgb>
+#include <cstdint>
 
 struct TViewOptions {
     bool showBack = true; // "背景を表示する"
@@ -20,3 +24,12 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options);
 // The selection's white frame over a view drawn by RenderStageView, clipped to the view; nothing
 // without a valid selection.
 void DrawSelectionFrame(TBitmap& view);
+
+// A frame as the selection's around a rectangle of cells (Right and Bottom exclusive) in another
+// colour, clipped to the view.
+void DrawCellFrame(TBitmap& view, const TRect& cells, QRgb colour);
+
+// The pen's stamp over the view, its top-left cell at (column, row): the chips of its cells that
+// lie on the stage on every other pixel, a checkerboard through which the stage shows, as a
+// translucent picture would on a picture of 256 colours. Empty values show the backdrop.
+void DrawStampPreview(TBitmap& view, int64_t column, int64_t row);

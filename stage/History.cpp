@@ -51,6 +51,21 @@ public:
     TCellChanges Changes;
 };
 
+class TStageHistory::TRegionStep : public TStep {
+public:
+    TRegionStep(TRegionChange change, QString name) : TStep(std::move(name)), change_(std::move(change)) { }
+    void Undo() override { PutRegionBefore(change_); }
+    void Redo() override { PutRegionAfter(change_); }
+    size_t Bytes() const override
+    {
+        return sizeof(*this) + NameBytes() + change_.cells.Bytes() + change_.before.capacity() * sizeof(uint16_t);
+    }
+    TStepKind Kind() const override { return TStepKind::Cells; }
+
+private:
+    TRegionChange change_;
+};
+
 class TStageHistory::TStageStep : public TStep {
 public:
     TStageStep(TStageLayers other, QString name) : TStep(std::move(name)), other_(std::move(other)) { }
@@ -176,6 +191,22 @@ void TStageHistory::RecordStrokeCell(const TCellChange& change, QString name)
     // records no more of its cells: the rest would be a step without its beginning.
     if (!openStroke_)
         strokeLost_ = true;
+}
+
+void TStageHistory::RecordStrokeCells(const TCellChanges& changes, QString name)
+{
+    TCall call(*this);
+    for (const TCellChange& change : changes)
+        RecordStrokeCell(change, name);
+}
+
+void TStageHistory::RecordRegion(TRegionChange change, QString name)
+{
+    TCall call(*this);
+    EndStroke();
+    if (change.cells.Count() == 0)
+        return;
+    Guarded(*this, [&] { Record(std::make_unique<TRegionStep>(std::move(change), std::move(name))); });
 }
 
 void TStageHistory::EndStroke()

@@ -10,7 +10,8 @@
 // point (the position at which the stage is the one last saved or loaded, if one still is).
 // Recording drops the steps after the position, which could have been done again. A step holds
 // its name, for the menu, and only what it changed: the cells (position, value before and after,
-// 16 bytes each), or, for a step that replaced the whole stage, the other stage, exchanged with
+// 16 bytes each); for a fill, the region of cells it changed (at most 3 bytes a cell, see
+// stage/CellRegion); or, for a step that replaced the whole stage, the other stage, exchanged with
 // the stage being edited on every undo and redo rather than copied.
 //
 // The history keeps at most ByteLimit() bytes of steps; a step that goes beyond drops the oldest,
@@ -27,6 +28,7 @@
 // Without the reserve the history would fill what a control group allows and the next operation
 // would be refused, or the kernel would end the program. The figure is read once for each step,
 // as it is recorded (for a stroke, at its first cell): a stroke's further cells are held to it.
+#include "stage/CellRegion.h"
 #include "stage/LayerCell.h"
 #include "stage/StageLayers.h"
 
@@ -60,6 +62,10 @@ public:
     void RecordCells(TCellChanges changes, QString name = {});
     // One cell that the pen changed: joins the open stroke, or opens one with this name.
     void RecordStrokeCell(const TCellChange& change, QString name = {});
+    // Cells that the pen changed at once (a stamp put down): join the open stroke, or open one.
+    void RecordStrokeCells(const TCellChanges& changes, QString name = {});
+    // A finished fill; nothing when it changed no cell. Closes an open stroke first.
+    void RecordRegion(TRegionChange change, QString name = {});
     // The pen's button is up: the open stroke becomes a finished step.
     void EndStroke();
     // A step that replaced the whole stage; `before` is the stage it replaced.
@@ -115,6 +121,7 @@ public:
 private:
     class TStep;
     class TCellStep;
+    class TRegionStep;
     class TStageStep;
     class TCall;
     void Record(std::unique_ptr<TStep> step);

@@ -7,6 +7,29 @@
 #include <new>
 #include <vector>
 
+// A 64-bit word of cells that all hold value, for the loops that go through cells a word at a
+// time.
+template <typename Cell> uint64_t EveryCellOf(Cell value)
+{
+    uint64_t word = 0;
+    for (size_t i = 0; i < sizeof(word) / sizeof(Cell); ++i)
+        word = word << 8 * sizeof(Cell) | value;
+    return word;
+}
+
+// Stores value in count cells from `cells` on, a word at a time: the compiler leaves a loop of
+// 16-bit stores as it is, at a quarter of the speed.
+template <typename Cell> void FillCells(Cell* cells, size_t count, Cell value)
+{
+    constexpr size_t perWord = sizeof(uint64_t) / sizeof(Cell);
+    const uint64_t word = EveryCellOf(value);
+    size_t i = 0;
+    for (; i + perWord <= count; i += perWord)
+        std::memcpy(cells + i, &word, sizeof(word));
+    for (; i < count; ++i)
+        cells[i] = value;
+}
+
 template <typename Cell> class TLayer {
 public:
     TLayer() = default;

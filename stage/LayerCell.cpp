@@ -1,10 +1,18 @@
 #include "stage/LayerCell.h"
 
+#include <algorithm>
+
 std::optional<TCell> StageCell(int64_t column, int64_t row)
 {
     if (!MapBack.Contains(column, row))
         return std::nullopt;
     return TCell{int32_t(column), int32_t(row)};
+}
+
+TRect CellsSpanning(TCell a, TCell b)
+{
+    return {std::min(a.column, b.column), std::min(a.row, b.row), std::max(a.column, b.column) + 1,
+        std::max(a.row, b.row) + 1};
 }
 
 uint16_t EmptyValue(int layer) { return layer == LayerHit ? HitNone : ChipNone; }

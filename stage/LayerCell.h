@@ -27,6 +27,10 @@ struct TCellChange {
 // The cells one edit changed; empty when it changed none.
 using TCellChanges = std::vector<TCellChange>;
 
+// The rectangle of cells (Right and Bottom exclusive) with a and b at two of its corners, whichever
+// way one lies from the other.
+TRect CellsSpanning(TCell a, TCell b);
+
 // The cell at a column and row when the layers hold it: a stage whose size is no multiple of 16
 // has pixels in a last, partial cell that no layer holds.
 std::optional<TCell> StageCell(int64_t column, int64_t row);

@@ -1,5 +1,7 @@
 #include "stage/PenEdit.h"
 
+#include <algorithm>
+
 namespace {
 
 // Wide arithmetic: the point may lie far outside the view while a button is held.
@@ -14,6 +16,15 @@ std::optional<TCell> CellUnderViewPixel(int X, int Y)
     if (x < 0 || y < 0 || x >= StageWidth || y >= StageHeight)
         return std::nullopt;
     return StageCell(x / CellSize, y / CellSize);
+}
+
+std::optional<TCell> NearestCellToViewPixel(int X, int Y)
+{
+    const int32_t columns = MapBack.Columns(), rows = MapBack.Rows();
+    if (columns == 0 || rows == 0)
+        return std::nullopt;
+    return TCell{int32_t(std::clamp<int64_t>(StageX(X) / CellSize, 0, columns - 1)),
+        int32_t(std::clamp<int64_t>(StageY(Y) / CellSize, 0, rows - 1))};
 }
 
 TCell MovePointerTo(int X, int Y)

@@ -10,6 +10,11 @@
 // of, above, right of or below the stage, or in its last, partial cell.
 std::optional<TCell> CellUnderViewPixel(int X, int Y);
 
+// The cell of the stage nearest to a view point: the cell under it, or beyond the stage's edges
+// the cell of the edge; the last, partial cell counts as beyond. Nothing when the stage has no
+// cells.
+std::optional<TCell> NearestCellToViewPixel(int X, int Y);
+
 // Puts the pointer at a view point: MousePosX and MousePosY become its stage pixel, also off
 // the stage. Returns their cell, which may lie off the stage; pixels -15 to -1 give cell 0.
 TCell MovePointerTo(int X, int Y);

@@ -2,6 +2,7 @@
 
 #include "platform/AvailableMemory.h"
 #include "stage/History.h"
+#include "stage/Stamp.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ void ResetModule()
     ClipWidth = ClipHeight = 0;
     ClipLayer = 0;
     PastePosX = PastePosY = 0;
+    PenStamp = {};
     MapChipBmp.reset();
     HitChipBmp.reset();
     StageHistory().Clear();

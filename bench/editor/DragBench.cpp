@@ -1,14 +1,18 @@
 // A pen stroke across the stage view: the press and every move onto a new cell store the cell,
 // record it in the stroke's step of the history, and rebuild and repaint the whole view. A move
-// must cost well under a display frame (16 ms).
+// must cost well under a display frame (16 ms). The same stroke with a stamp of 3 x 3 chips puts
+// the block down at every move: goal, at most 1.2 times the pen's time a move.
 #include "FilledStage.h"
+#include "Ratios.h"
 #include "editor/Form.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 #include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -29,7 +33,11 @@ void Send(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Q
 
 constexpr int Moves = 200;
 
-void BM_PenDragAcrossCells(benchmark::State& state)
+// The press and 200 moves, each onto a cell of its own, row by row through the view. Before each
+// stroke `choose` sets what the pen puts down, in turn one of two things the stage does not hold,
+// so that every cell of the stroke changes; `painted` checks the last stroke.
+void DragAcrossCells(
+    benchmark::State& state, const std::function<void(bool)>& choose, const std::function<bool()>& painted)
 {
     ResetModule();
     TForm1 form;
@@ -39,21 +47,19 @@ void BM_PenDragAcrossCells(benchmark::State& state)
     FillStage(form);
     TPaintCounter repaints(form.ImgBack);
 
-    // The press and 200 moves, each onto a cell of its own, row by row through the view.
     std::vector<QPoint> stroke;
     for (int i = 0; i <= Moves; ++i)
         stroke.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
 
-    // Two chips the stage does not hold, in turn: every cell of the stroke differs from the pen.
-    int32_t pen = 2046;
+    bool odd = false;
     for (auto _ : state) {
-        CurMapChip = pen = pen == 2046 ? 2047 : 2046;
+        choose(odd = !odd);
         Send(form.ImgBack, QEvent::MouseButtonPress, stroke[0], Qt::LeftButton, Qt::LeftButton);
         for (int i = 1; i <= Moves; ++i)
             Send(form.ImgBack, QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
         Send(form.ImgBack, QEvent::MouseButtonRelease, stroke[Moves], Qt::LeftButton, Qt::NoButton);
     }
-    if (MapFore[8][6] != pen)
+    if (!painted())
         state.SkipWithError("the stroke did not paint");
 
     // Time per stored-and-redrawn cell, and the repaints each stroke caused (the press and every
@@ -63,7 +69,27 @@ void BM_PenDragAcrossCells(benchmark::State& state)
     state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
     Form1 = nullptr;
 }
+
+// The current chip: two chips the stage does not hold, in turn.
+void BM_PenDragAcrossCells(benchmark::State& state)
+{
+    DragAcrossCells(
+        state, [](bool odd) { CurMapChip = odd ? 2047 : 2046; }, [] { return MapFore[8][6] == CurMapChip; });
+}
 BENCHMARK(BM_PenDragAcrossCells)->Unit(benchmark::kMillisecond);
+
+// A stamp of 3 x 3 chips chosen on the palette, two such blocks in turn: every move puts the
+// block down, three of its cells on cells the stroke has not painted yet.
+void BM_StampDragAcrossCells(benchmark::State& state)
+{
+    DragAcrossCells(
+        state,
+        [](bool odd) {
+            TakeStampFromSheet(odd ? TRect{0, 125, 3, 128} : TRect{3, 125, 6, 128});
+        },
+        [] { return MapFore[8][6] >= 2000 && MapFore[9][6] >= 2000 && MapFore[8][7] >= 2000; });
+}
+BENCHMARK(BM_StampDragAcrossCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -71,8 +97,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(
+        argc, argv, {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2}});
 }

@@ -13,12 +13,6 @@ work=$WORK
 # The background chip of cell (3, 2) in a saved 512 x 448 stage: 12 header bytes, then the
 # background block row by row, 32 cells of 2 bytes a row.
 cell_3_2() { od -An -tx1 -j $((12 + 2 * (2 * 32 + 3))) -N 2 "$1" | tr -d ' \n'; }
-save_as() {
-  click_at 582 384                      # "データ出力": group at (537, 352), button at (8, 20)
-  answer_file_dialog "$work/$1"
-  for _ in $(seq 1 30); do [ -f "$work/$1.dat" ] && break; sleep 0.1; done
-  [ -f "$work/$1.dat" ] || { echo "no $1.dat was written"; exit 1; }
-}
 
 start_editor "$exe" "$work"
 click_at $((4 + 2 + 1 + 3 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # chip 0 into cell (3, 2)

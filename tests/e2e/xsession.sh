@@ -68,6 +68,15 @@ answer_file_dialog() {
   sleep 0.5
 }
 
+# save_as NAME: "データ出力" into WORK/NAME.dat, and waits for the file; ends the script when none
+# is written.
+save_as() {
+  click_at 582 384                      # "データ出力": group at (537, 352), button at (8, 20)
+  answer_file_dialog "$WORK/$1"
+  for _ in $(seq 1 30); do [ -f "$WORK/$1.dat" ] && break; sleep 0.1; done
+  [ -f "$WORK/$1.dat" ] || { echo "no $1.dat was written"; exit 1; }
+}
+
 # answer_question KEY: waits for the editor's message box (caption "ruzev4"), focuses it and
 # presses KEY on it ("n" for No, "Escape" for Cancel).
 answer_question() {

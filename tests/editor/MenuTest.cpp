@@ -120,6 +120,8 @@ TEST_F(MenuTest, EveryItemAndKeyRunsWhatItsButtonRuns)
             [](TForm1& f) { f.ToolButton2->click(); }, {}},
         {"ペン", [](TForm1& f) { return f.Tools[0].menuItem; }, Qt::Key_B, [](TForm1& f) { f.ToolButton1->click(); },
             [this] { form->ToolButton2->click(); }},
+        {"塗りつぶし", [](TForm1& f) { return f.Tools[2].menuItem; }, Qt::Key_F, {}, {}},
+        {"矩形塗りつぶし", [](TForm1& f) { return f.Tools[3].menuItem; }, Qt::Key_R, {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -165,7 +167,8 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
             QStringLiteral(
                 "表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "
                 "前景編集時に背景網掛け F5"),
-            QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S"),
+            QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, "
+                           "左右反転(&X) X, 上下反転(&Y) Y"),
             QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
 }
 

@@ -1,0 +1,119 @@
+#include "stage/Stamp.h"
+
+#include <algorithm>
+
+bool StampCovers(int layer)
+{
+    const bool block = PenStamp.values.size() > 1;
+    return block && (layer == LayerHit ? PenStamp.hit : !PenStamp.hit && (layer == LayerBack || layer == LayerFore));
+}
+
+bool DropStamp()
+{
+    const bool block = PenStamp.values.size() > 1;
+    PenStamp = {};
+    return block;
+}
+
+void TakeStampFromSheet(const TRect& chips)
+{
+    CurMapChip = chips.Top * 16 + chips.Left;
+    TStamp stamp{chips.Right - chips.Left, chips.Bottom - chips.Top, {}, false, chips};
+    if (stamp.width * stamp.height <= 1) {
+        DropStamp();
+        return;
+    }
+    for (int32_t c = chips.Left; c < chips.Right; ++c)
+        for (int32_t r = chips.Top; r < chips.Bottom; ++r)
+            stamp.values.push_back(uint16_t(r * 16 + c));
+    PenStamp = std::move(stamp);
+}
+
+bool TakeStampFromLayer(int layer, const TRect& rect)
+{
+    bool taken = false;
+    WithEditLayer(layer, [&](const auto& cells, auto) {
+        const int32_t left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+        const int32_t right = std::min(rect.Right, cells.Columns()), bottom = std::min(rect.Bottom, cells.Rows());
+        if (right <= left || bottom <= top || int64_t(right - left) * (bottom - top) < 2)
+            return;
+        TStamp stamp{right - left, bottom - top, {}, layer == LayerHit, std::nullopt};
+        stamp.values.reserve(size_t(stamp.width) * size_t(stamp.height));
+        for (int32_t c = left; c < right; ++c)
+            stamp.values.insert(stamp.values.end(), cells[c] + top, cells[c] + bottom);
+        PenStamp = std::move(stamp);
+        taken = true;
+    });
+    return taken;
+}
+
+bool FlipStamp(bool leftRight)
+{
+    TStamp& stamp = PenStamp;
+    if (stamp.values.size() < 2 || stamp.values.size() != size_t(stamp.width) * size_t(stamp.height))
+        return false;
+    const size_t height = size_t(stamp.height);
+    if (leftRight) {
+        // Whole columns change places.
+        for (size_t i = 0, j = size_t(stamp.width) - 1; i < j; ++i, --j)
+            std::swap_ranges(stamp.values.begin() + ptrdiff_t(i * height),
+                stamp.values.begin() + ptrdiff_t((i + 1) * height), stamp.values.begin() + ptrdiff_t(j * height));
+    } else {
+        for (size_t i = 0; i < size_t(stamp.width); ++i)
+            std::reverse(
+                stamp.values.begin() + ptrdiff_t(i * height), stamp.values.begin() + ptrdiff_t((i + 1) * height));
+    }
+    return true;
+}
+
+void TStampStroke::Begin()
+{
+    columns_ = rows_ = 0;
+    painted_ = {};
+}
+
+bool TStampStroke::First(int32_t column, int32_t row)
+{
+    if (painted_.Empty()) {
+        columns_ = MapBack.Columns();
+        rows_ = MapBack.Rows();
+        painted_ = TBitMask(size_t(columns_) * size_t(rows_));
+    }
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_)
+        return true;
+    const size_t at = size_t(column) * size_t(rows_) + size_t(row);
+    if (painted_.Test(at))
+        return false;
+    painted_.Set(at);
+    return true;
+}
+
+TCellChanges PutStamp(int layer, int64_t column, int64_t row, TStampStroke& stroke)
+{
+    const TStamp& stamp = PenStamp;
+    TCellChanges changes;
+    if (stamp.values.size() != size_t(stamp.width) * size_t(stamp.height))
+        return changes;
+    WithEditLayer(layer, [&](const auto& cells, auto empty) {
+        using Cell = decltype(empty);
+        // Only the part of the block that lies on the layer: wide arithmetic, the pointer may
+        // lie far off the stage while the button is held.
+        const int64_t left = std::max<int64_t>(column, 0), top = std::max<int64_t>(row, 0);
+        const int64_t right = std::min<int64_t>(column + stamp.width, cells.Columns());
+        const int64_t bottom = std::min<int64_t>(row + stamp.height, cells.Rows());
+        for (int64_t c = left; c < right; ++c)
+            for (int64_t r = top; r < bottom; ++r) {
+                const TCell cell{int32_t(c), int32_t(r)};
+                if (!stroke.First(cell.column, cell.row))
+                    continue;
+                const Cell value = Cell(stamp.At(int32_t(c - column), int32_t(r - row)));
+                const Cell old = cells[cell.column][cell.row];
+                if (old != value)
+                    changes.push_back({layer, cell, old, value});
+            }
+    });
+    // The record first: when memory for it runs out, no cell has changed.
+    for (const TCellChange& change : changes)
+        WriteLayerCell(change.layer, change.cell, change.after);
+    return changes;
+}
