@@ -5,6 +5,7 @@
 #include "editor/Controls.h"
 #include "editor/Dialogs.h"
 #include "editor/FileWatch.h"
+#include "editor/LongWork.h"
 #include "editor/RecentFiles.h"
 #include "editor/Recovery.h"
 #include "editor/Tool.h"
@@ -13,6 +14,8 @@
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 #include "stage/LayerCell.h"
+#include "stage/StageEdit.h"
+#include "stage/StageLayers.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -134,6 +137,10 @@ public:
     // redraw of the view. A fill's region: one step (nothing when it is empty), the view.
     void ApplyStrokeCells(const TCellChanges& changes);
     void ApplyRegion(const QString& step, TRegionChange change);
+
+    // Commands that may take long run through it: off the window's thread on a large stage,
+    // with a progress box and a cancel.
+    TLongWork LongWork{this};
 
     // The stage file that 上書き保存 writes: the one last loaded or saved as a data file (by its
     // buttons, the menu, a drop, the command line or the recent files); empty before any.
@@ -279,9 +286,12 @@ private:
     void StepView(int32_t& position, int step, bool allowed);
     // Reads the file chosen in DlgDataLoad with one of the two stage readers; on success shows
     // the new size and redraws, else shows the reader's message.
-    using TStageReader = std::function<TLoadResult(TMemoryStream&)>;
-    // The data file's reader with the current sheet's chip count.
-    static TLoadResult ReadDataFile(TMemoryStream& stream);
+    using TStageReader = std::function<TLoadResult(TMemoryStream&, TStageLayers&)>;
+    // Builds the changed stage (off the window's thread when it is large) and puts it in place;
+    // false, changing nothing, when the user cancelled.
+    bool ChangeStage(const TStageChange& change, const QString& name, TStageLayers* replaced);
+    // The same, recorded as one step; nothing when there is no change.
+    void ChangeStageBy(const std::optional<TStageChange>& change, const QString& name);
     // The stage reader's part after the dialog; false when the file was rejected. The load is
     // one step named `step`.
     bool LoadStageFile(

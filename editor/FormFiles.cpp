@@ -7,6 +7,7 @@
 #include "files/ImportV3.h"
 #include "files/LayoutPicture.h"
 #include "platform/MemoryStream.h"
+#include "platform/Progress.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
 
@@ -35,23 +36,44 @@ void TForm1::SaveCurrentFile()
 void TForm1::SaveStageTo(const QString& fileName)
 {
     const uint16_t sheetChips = CurrentSheetChips().value_or(0);
-    // The cells the save empties, known before it does, so that it can be taken back.
+    // The cells the save empties, known before it does, so that it can be taken back; none when
+    // there is no memory for the record (the history then forgets).
     std::optional<TCellChanges> emptied;
-    try {
-        emptied = CellsASaveEmpties(sheetChips);
-    } catch (const std::bad_alloc&) {
-        // No memory for the record: the save goes on, and the history forgets below.
-    }
-    TMemoryStream stream;
-    if (!SaveStageData(stream, sheetChips)) {
+    bool written = false;
+    const bool done = LongWork.Run(StepName::Save, StageCells(), [&] {
+        {
+            const TProgressPart part(0, 3);
+            try {
+                emptied = CellsASaveEmpties(sheetChips);
+            } catch (const std::bad_alloc&) {
+                emptied.reset();
+            }
+        }
+        TMemoryStream stream;
+        {
+            const TProgressPart part(1, 3);
+            written = WriteStageData(stream, TStageRef::OfStage(), sheetChips);
+        }
+        if (!written)
+            return;
+        const TProgressPart part(2, 3);
+        stream.SaveToFile(fileName);
+    });
+    if (!done)
+        return;
+    if (!written) {
         ShowMessage(WindowMessage::StageTooLargeForDataFile);
         return;
     }
-    if (emptied)
+    // The file is written: the layers now hold what it holds.
+    if (emptied) {
+        for (const TCellChange& change : *emptied)
+            WriteLayerCell(change.layer, change.cell, change.after);
         StageHistory().RecordCells(std::move(*emptied), StepName::Save);
-    else
+    } else {
+        EmptyWhatASaveEmpties(sheetChips);
         StageHistory().Forget();
-    stream.SaveToFile(fileName);
+    }
     SetCurrentFile(fileName);
     StageHistory().MarkSaved();
 }
@@ -64,18 +86,20 @@ void TForm1::BtnDataLoadClick()
 
 bool TForm1::OpenStageFile(const QString& fileName, const QString& step)
 {
-    if (!LoadStageFile(fileName, ReadDataFile, StageFileMessage, step))
+    const std::optional<uint16_t> sheetChips = CurrentSheetChips();
+    const auto read = [sheetChips](TMemoryStream& stream, TStageLayers& stage) {
+        return ReadStageData(stream, sheetChips, stage);
+    };
+    if (!LoadStageFile(fileName, read, StageFileMessage, step))
         return false;
     StageHistory().MarkSaved();
     SetCurrentFile(fileName);
     return true;
 }
 
-TLoadResult TForm1::ReadDataFile(TMemoryStream& stream) { return LoadStageData(stream, CurrentSheetChips()); }
-
 void TForm1::BtnOldDataLoadClick()
 {
-    if (!DlgDataLoad.Execute() || !LoadStageFile(DlgDataLoad.FileName, ImportV3Data, ImportV3Message, StepName::Import))
+    if (!DlgDataLoad.Execute() || !LoadStageFile(DlgDataLoad.FileName, ReadImportV3, ImportV3Message, StepName::Import))
         return;
     // The stage is in no file of the current format yet: it counts as changed, and the next
     // 上書き保存 asks for a name.
@@ -85,19 +109,37 @@ void TForm1::BtnOldDataLoadClick()
 bool TForm1::LoadStageFile(
     const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult), const QString& step)
 {
-    TMemoryStream stream;
-    stream.LoadFromFile(fileName);
     TLoadResult result = TLoadResult::Ok;
-    // The stage the load replaces becomes its step, moved aside rather than copied.
-    StageHistory().RecordLoad(
-        [&] {
-            result = read(stream);
-            return result == TLoadResult::Ok;
-        },
-        step);
+    TStageLayers loaded;
+    // A file of so many bytes holds about a cell for every 4 of them (5 in a data file, 3 in a
+    // version-3 file).
+    const int64_t cells = QFileInfo(fileName).size() / 4;
+    const bool done = LongWork.Run(step, cells, [&] {
+        TMemoryStream stream;
+        {
+            const TProgressPart part(0, 2);
+            stream.LoadFromFile(fileName);
+        }
+        const TProgressPart part(1, 2);
+        result = read(stream, loaded);
+    });
+    if (!done)
+        return false;
     if (result != TLoadResult::Ok) {
         ShowMessage(message(result));
         return false;
+    }
+    // The stage the load replaces becomes its step, moved aside rather than copied.
+    StageHistory().RecordLoad(
+        [&] {
+            loaded.SwapWithStage();
+            return true;
+        },
+        step);
+    if (step == StepName::Import) {
+        // An imported stage is seen from its top left.
+        MousePosX = MousePosY = 0;
+        ViewPosX = ViewPosY = 0;
     }
     ShowNewStage();
     return true;
@@ -107,7 +149,9 @@ void TForm1::BtnSaveMapClick()
 {
     if (!DlgSaveMap.Execute())
         return;
-    ExportLayoutPicture(DlgSaveMap.FileName);
+    const QString fileName = DlgSaveMap.FileName;
+    // The picture costs about eight times as much a cell as the stage's other long commands.
+    LongWork.Run(ExportCommand, 8 * StageCells(), [&] { ExportLayoutPicture(fileName); });
 }
 
 void TForm1::SetCurrentFile(const QString& fileName)
@@ -154,6 +198,11 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::AskAboutChangedFile()
 {
+    if (changedFileWaits_ && LongWork.Running()) {
+        // Not in the middle of a command: asked once it is done.
+        QTimer::singleShot(100, this, [this] { AskAboutChangedFile(); });
+        return;
+    }
     if (!changedFileWaits_ || !isActiveWindow() || QApplication::activeModalWidget())
         return;
     changedFileWaits_ = false;

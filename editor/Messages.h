@@ -58,6 +58,9 @@ inline const QString Save = QStringLiteral("データ出力");
 inline const QString Restore = QStringLiteral("以前の作業を復元");
 } // namespace StepName
 
+// The layout picture's command, as its progress box names it.
+inline const QString ExportCommand = QStringLiteral("見取り図出力");
+
 // A modal box with one line of text and an OK button.
 void ShowMessage(const QString& text);
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the data file and the version-3 file share: their 32-bit length arithmetic, the sizes
 // they can describe, and layer blocks stored row by row from the top.
+#include "platform/Progress.h"
 #include "stage/Layer.h"
 #include "stage/Stage.h"
 
@@ -19,12 +20,14 @@ constexpr int64_t CellCount(int32_t width, int32_t height) { return int64_t(Colu
 constexpr bool PixelsFitTheFormat(int32_t width, int32_t height) { return StageSizeInRange(width, height); }
 
 // Calls each(cell) for every cell, row by row from the top, each row from the left; a const
-// layer gives its cells to read.
+// layer gives its cells to read. Reports its progress row by row.
 template <typename Layer, typename Each> void ForEachCellRowByRow(Layer& layer, Each each)
 {
     if (layer.Columns() == 0)
         return; // millions of empty rows are no work
-    for (int32_t y = 0; y < layer.Rows(); ++y)
+    for (int32_t y = 0; y < layer.Rows(); ++y) {
         for (int32_t x = 0; x < layer.Columns(); ++x)
             each(layer[x][y]);
+        ReportProgress(y + 1, layer.Rows());
+    }
 }

@@ -41,7 +41,7 @@ QString StageFileMessage(TLoadResult result)
 
 int64_t StageFileLength(int32_t width, int32_t height) { return Add32(Mul32(Mul32(width, height) / 256, 5), 12); }
 
-bool WriteStageData(TMemoryStream& stream, const TStageLayers& stage, std::optional<uint16_t> sheetChips)
+bool WriteStageData(TMemoryStream& stream, const TStageRef& stage, std::optional<uint16_t> sheetChips)
 {
     const int32_t width = stage.width, height = stage.height;
     const int64_t length = StageFileLength(width, height);
@@ -61,33 +61,30 @@ bool WriteStageData(TMemoryStream& stream, const TStageLayers& stage, std::optio
     stream.WriteInt32(StageFileId);
     stream.WriteInt32(width);
     stream.WriteInt32(height);
-    for (const TChipLayer* layer : {&stage.back, &stage.fore})
+    int part = 0;
+    for (const TChipLayer* layer : {&stage.back, &stage.fore}) {
+        const TProgressPart progress(part++, 3);
         ForEachCellRowByRow(
             *layer, [&](uint16_t chip) { stream.WriteUInt16(sheetChips ? DropOffSheet(chip, *sheetChips) : chip); });
+    }
+    const TProgressPart progress(part, 3);
     ForEachCellRowByRow(stage.hit, [&](uint8_t hit) { stream.WriteUInt8(sheetChips ? ClampHit(hit) : hit); });
     return true;
 }
 
 bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
 {
-    // The stage being edited is taken aside while it is written, not copied.
-    TStageLayers stage;
-    stage.SwapWithStage();
-    bool written = false;
-    try {
-        written = WriteStageData(stream, stage, sheetChips);
-    } catch (...) {
-        stage.SwapWithStage();
-        throw;
-    }
-    stage.SwapWithStage();
-    if (!written)
+    if (!WriteStageData(stream, TStageRef::OfStage(), sheetChips))
         return false;
-    // The file has been written: the layers now hold what it holds.
+    EmptyWhatASaveEmpties(sheetChips);
+    return true;
+}
+
+void EmptyWhatASaveEmpties(uint16_t sheetChips)
+{
     for (TChipLayer* layer : {&MapBack, &MapFore})
         SaveInPlace(*layer, [&](uint16_t chip) { return DropOffSheet(chip, sheetChips); });
     SaveInPlace(MapHit, ClampHit);
-    return true;
 }
 
 TCellChanges CellsASaveEmpties(uint16_t sheetChips)
@@ -108,6 +105,15 @@ TCellChanges CellsASaveEmpties(uint16_t sheetChips)
 
 TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips)
 {
+    TStageLayers stage;
+    const TLoadResult result = ReadStageData(stream, sheetChips, stage);
+    if (result == TLoadResult::Ok)
+        stage.SwapWithStage();
+    return result;
+}
+
+TLoadResult ReadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips, TStageLayers& stage)
+{
     stream.Position = 0;
     // Longer than any data file: its identifier does not matter.
     if (stream.Size() > StageFileMaxLength)
@@ -122,9 +128,14 @@ TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetCh
         return TLoadResult::SizeError;
     if (!sheetChips)
         return TLoadResult::NoSheet;
-    ResizeStage(width, height);
-    for (TChipLayer* layer : {&MapBack, &MapFore})
+    TStageLayers read = TStageLayers::Emptied(width, height);
+    int part = 0;
+    for (TChipLayer* layer : {&read.back, &read.fore}) {
+        const TProgressPart progress(part++, 3);
         ForEachCellRowByRow(*layer, [&](uint16_t& chip) { chip = DropOffSheet(stream.ReadUInt16(), *sheetChips); });
-    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) { hit = ClampHit(stream.ReadUInt8()); });
+    }
+    const TProgressPart progress(part, 3);
+    ForEachCellRowByRow(read.hit, [&](uint8_t& hit) { hit = ClampHit(stream.ReadUInt8()); });
+    stage = std::move(read);
     return TLoadResult::Ok;
 }

@@ -30,13 +30,17 @@ int64_t StageFileLength(int32_t width, int32_t height);
 // that a snapshot of the editing state keeps the cells a save would empty. Returns false, writing
 // nothing, for a stage whose length the 32-bit arithmetic of the format cannot hold, whose width
 // or height is negative, or whose layers do not have the columns and rows of its size.
-bool WriteStageData(TMemoryStream& stream, const TStageLayers& stage, std::optional<uint16_t> sheetChips);
+bool WriteStageData(TMemoryStream& stream, const TStageRef& stage, std::optional<uint16_t> sheetChips);
 
 // Writes the stage being edited as WriteStageData does with sheetChips, then empties in the
 // layers too the cells it wrote as 0xFFFF or 15. Returns false, writing nothing and changing
 // nothing, for a stage WriteStageData refuses; a buffer that does not fit in memory throws
 // std::bad_alloc before any cell is emptied.
 bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips);
+
+// Empties in the layers of the stage being edited the cells a save with sheetChips writes as
+// 0xFFFF or 15, as SaveStageData does once the bytes are written.
+void EmptyWhatASaveEmpties(uint16_t sheetChips);
 
 // The cells that SaveStageData with a sheet of sheetChips chips will change, with their values
 // before and after, background first, then foreground, then hit, each column by column: known
@@ -48,3 +52,8 @@ TCellChanges CellsASaveEmpties(uint16_t sheetChips);
 // Without a sheet (no chip count) a valid buffer gives NoSheet. A rejected buffer changes
 // nothing. Throws std::bad_alloc, changing nothing, when the layers do not fit in memory.
 TLoadResult LoadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips);
+
+// Checks and reads the buffer as LoadStageData does into `stage`, a stage held aside, leaving the
+// stage being edited as it is: what work off the window's thread reads, to be swapped in after.
+// `stage` is changed only for Ok.
+TLoadResult ReadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetChips, TStageLayers& stage);

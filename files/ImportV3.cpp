@@ -14,6 +14,18 @@ QString ImportV3Message(TLoadResult result)
 
 TLoadResult ImportV3Data(TMemoryStream& stream)
 {
+    TStageLayers stage;
+    const TLoadResult result = ReadImportV3(stream, stage);
+    if (result != TLoadResult::Ok)
+        return result;
+    stage.SwapWithStage();
+    MousePosX = MousePosY = 0;
+    ViewPosX = ViewPosY = 0;
+    return result;
+}
+
+TLoadResult ReadImportV3(TMemoryStream& stream, TStageLayers& stage)
+{
     stream.Position = 0;
     if (stream.Size() > ImportV3MaxLength)
         return TLoadResult::SizeError;
@@ -27,11 +39,13 @@ TLoadResult ImportV3Data(TMemoryStream& stream)
     // A sound file, but of more pixels than a data file can describe: it could never be saved.
     if (!PixelsFitTheFormat(width, height))
         return TLoadResult::TooLarge;
-    ResizeStage(width, height);
-    ForEachCellRowByRow(MapBack, [&](uint16_t& chip) { chip = stream.ReadUInt16(); });
-    MapFore.Fill(ChipNone);
-    ForEachCellRowByRow(MapHit, [&](uint8_t& hit) { hit = stream.ReadUInt8(); });
-    MousePosX = MousePosY = 0;
-    ViewPosX = ViewPosY = 0;
+    TStageLayers read = TStageLayers::Emptied(width, height);
+    {
+        const TProgressPart progress(0, 2);
+        ForEachCellRowByRow(read.back, [&](uint16_t& chip) { chip = stream.ReadUInt16(); });
+    }
+    const TProgressPart progress(1, 2);
+    ForEachCellRowByRow(read.hit, [&](uint8_t& hit) { hit = stream.ReadUInt8(); });
+    stage = std::move(read);
     return TLoadResult::Ok;
 }

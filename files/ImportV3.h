@@ -3,6 +3,7 @@
 // foreground. Read only.
 #include "files/LoadResult.h"
 #include "platform/MemoryStream.h"
+#include "stage/StageLayers.h"
 
 #include <QString>
 
@@ -20,3 +21,8 @@ QString ImportV3Message(TLoadResult result);
 // length whose stage has more pixels than the editor holds gives TooLarge. A rejected buffer
 // changes nothing.
 TLoadResult ImportV3Data(TMemoryStream& stream);
+
+// Checks and reads the buffer as ImportV3Data does into `stage`, a stage held aside, leaving the
+// stage being edited, the view and the mouse position as they are; `stage` is changed only for
+// Ok.
+TLoadResult ReadImportV3(TMemoryStream& stream, TStageLayers& stage);

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileWriter.h"
+#include "platform/Progress.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -150,8 +151,13 @@ void SaveBmpFile(
                                  .arg(height)
                                  .arg(fileName));
     TFileWriter file(fileName, qint64(fileSize), TFileWriter::TFlush::LeftToTheSystem);
-    ProduceBmp(width, height, palette, rows, blockBytes,
-        [&file](const char* bytes, qint64 count) { file.Write(bytes, count); });
+    qint64 written = 0;
+    ProduceBmp(width, height, palette, rows, blockBytes, [&](const char* bytes, qint64 count) {
+        file.Write(bytes, count);
+        written += count;
+        ReportProgress(written, qint64(fileSize));
+    });
+    ReportProgress(qint64(fileSize), qint64(fileSize));
     file.Commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AvailableMemory.h"
 #include "platform/Errors.h"
+#include "platform/Progress.h"
 
 #include <QFile>
 #include <algorithm>
@@ -64,10 +65,13 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize)
     };
     while (filled < wanted) {
         if (filled < bytes.size()) {
-            const qint64 got = readSome(bytes.data() + filled, bytes.size() - filled);
+            // A block at a time, so that the progress of a large file moves.
+            constexpr qint64 Block = qint64(8) << 20;
+            const qint64 got = readSome(bytes.data() + filled, std::min(Block, bytes.size() - filled));
             if (got == 0)
                 break;
             filled += got;
+            ReportProgress(filled, bytes.size());
             continue;
         }
         // The buffer holds as much as the file had: one byte more says whether it grew since.

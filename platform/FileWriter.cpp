@@ -1,6 +1,7 @@
 #include "platform/FileWriter.h"
 
 #include "platform/Errors.h"
+#include "platform/Progress.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -392,7 +393,14 @@ void TFileWriter::ThrowWriteError(int error)
 
 void SaveWholeFile(const QString& fileName, const char* bytes, qint64 count)
 {
+    // In blocks large enough to cost no more than one write, small enough for the progress of a
+    // large stage to move and a cancel to be heard before the file is put in place.
+    constexpr qint64 Block = qint64(8) << 20;
     TFileWriter file(fileName, count);
-    file.Write(bytes, count);
+    for (qint64 at = 0; at < count; at += Block) {
+        file.Write(bytes + at, std::min(Block, count - at));
+        ReportProgress(std::min(at + Block, count), count);
+    }
+    ReportProgress(count, count);
     file.Commit();
 }

@@ -70,6 +70,9 @@ constexpr bool StageSizeInRange(int32_t width, int32_t height)
     return width >= 0 && height >= 0 && int64_t(width) * height <= INT32_MAX;
 }
 
+// The cells of each layer of the stage being edited.
+inline int64_t StageCells() { return int64_t(MapBack.Columns()) * MapBack.Rows(); }
+
 // The bytes the three layers of a stage of the given size in pixels take.
 int64_t StageLayerBytes(int32_t width, int32_t height);
 

@@ -1,5 +1,6 @@
 #include "stage/StageEdit.h"
 
+#include "platform/Progress.h"
 #include "stage/Stage.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ TLayer<Cell> Moved(
     const int32_t firstRow = std::clamp(shiftRows, 0, rows);
     const int32_t endRow = std::clamp(source.Rows() + shiftRows, firstRow, rows);
     for (int32_t c = 0; c < result.Columns(); ++c) {
+        ReportProgress(c, result.Columns());
         Cell* column = result[c];
         const int64_t from = int64_t(c) - shiftColumns;
         if (from < 0 || from >= source.Columns()) {
@@ -36,28 +38,6 @@ TLayer<Cell> Moved(
         std::fill(column + endRow, column + rows, empty);
     }
     return result;
-}
-
-// Gives the stage its new size in pixels and moves its cells by whole cells. The old layers go
-// to `replaced` when asked for, else they are released.
-void ReplaceLayers(int32_t width, int32_t height, int32_t shiftColumns, int32_t shiftRows, TStageLayers* replaced)
-{
-    CheckMemoryForStage(width, height);
-    const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
-    TChipLayer back = Moved(MapBack, columns, rows, shiftColumns, shiftRows, ChipNone);
-    TChipLayer fore = Moved(MapFore, columns, rows, shiftColumns, shiftRows, ChipNone);
-    THitLayer hit = Moved(MapHit, columns, rows, shiftColumns, shiftRows, HitNone);
-    MapBack.Swap(back);
-    MapFore.Swap(fore);
-    MapHit.Swap(hit);
-    if (replaced) {
-        *replaced = {StageWidth, StageHeight, {}, {}, {}};
-        replaced->back.Swap(back);
-        replaced->fore.Swap(fore);
-        replaced->hit.Swap(hit);
-    }
-    StageWidth = width;
-    StageHeight = height;
 }
 
 constexpr int64_t MaxSide = std::numeric_limits<int32_t>::max();
@@ -76,41 +56,83 @@ std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down)
     return size;
 }
 
-void ChangeStageSize(int32_t width, int32_t height, TStageLayers* replaced)
+TStageLayers BuildChangedStage(const TStageChange& change)
 {
-    ReplaceLayers(width, height, 0, 0, replaced);
-    MousePosX = MousePosY = 0;
-    ViewPosX = ViewPosY = 0;
+    CheckMemoryForStage(change.width, change.height);
+    const int32_t columns = ColumnsOf(change.width), rows = RowsOf(change.height);
+    TStageLayers built{change.width, change.height, {}, {}, {}};
+    {
+        const TProgressPart progress(0, 3);
+        built.back = Moved(MapBack, columns, rows, change.shiftColumns, change.shiftRows, ChipNone);
+    }
+    {
+        const TProgressPart progress(1, 3);
+        built.fore = Moved(MapFore, columns, rows, change.shiftColumns, change.shiftRows, ChipNone);
+    }
+    const TProgressPart progress(2, 3);
+    built.hit = Moved(MapHit, columns, rows, change.shiftColumns, change.shiftRows, HitNone);
+    return built;
 }
 
-bool InsertScreenRowAbove(TStageLayers* replaced)
+void PutChangedStage(const TStageChange& change, TStageLayers built, TStageLayers* replaced)
+{
+    built.SwapWithStage();
+    if (replaced)
+        *replaced = std::move(built);
+    if (change.viewHome) {
+        MousePosX = MousePosY = 0;
+        ViewPosX = ViewPosY = 0;
+    }
+}
+
+TStageChange StageResize(int32_t width, int32_t height) { return {width, height, 0, 0, true}; }
+
+std::optional<TStageChange> ScreenRowAbove()
 {
     if (StageHeight > MaxSide - ScreenHeight || !StageSizeInRange(StageWidth, StageHeight + ScreenHeight))
-        return false;
-    ReplaceLayers(StageWidth, StageHeight + ScreenHeight, 0, ScreenRows, replaced);
-    return true;
+        return std::nullopt;
+    return TStageChange{StageWidth, StageHeight + ScreenHeight, 0, ScreenRows, false};
 }
 
-bool InsertScreenColumnLeft(TStageLayers* replaced)
+std::optional<TStageChange> ScreenColumnLeft()
 {
     if (StageWidth > MaxSide - ScreenWidth || !StageSizeInRange(StageWidth + ScreenWidth, StageHeight))
-        return false;
-    ReplaceLayers(StageWidth + ScreenWidth, StageHeight, ScreenColumns, 0, replaced);
-    return true;
+        return std::nullopt;
+    return TStageChange{StageWidth + ScreenWidth, StageHeight, ScreenColumns, 0, false};
 }
 
-bool RemoveScreenRowTop(TStageLayers* replaced)
+std::optional<TStageChange> ScreenRowRemoved()
 {
     if (StageHeight < ScreenHeight)
+        return std::nullopt;
+    return TStageChange{StageWidth, StageHeight - ScreenHeight, 0, -ScreenRows, false};
+}
+
+std::optional<TStageChange> ScreenColumnRemoved()
+{
+    if (StageWidth < ScreenWidth)
+        return std::nullopt;
+    return TStageChange{StageWidth - ScreenWidth, StageHeight, -ScreenColumns, 0, false};
+}
+
+namespace {
+
+bool Apply(const std::optional<TStageChange>& change, TStageLayers* replaced)
+{
+    if (!change)
         return false;
-    ReplaceLayers(StageWidth, StageHeight - ScreenHeight, 0, -ScreenRows, replaced);
+    PutChangedStage(*change, BuildChangedStage(*change), replaced);
     return true;
 }
 
-bool RemoveScreenColumnLeft(TStageLayers* replaced)
+} // namespace
+
+void ChangeStageSize(int32_t width, int32_t height, TStageLayers* replaced)
 {
-    if (StageWidth < ScreenWidth)
-        return false;
-    ReplaceLayers(StageWidth - ScreenWidth, StageHeight, -ScreenColumns, 0, replaced);
-    return true;
+    Apply(StageResize(width, height), replaced);
 }
+
+bool InsertScreenRowAbove(TStageLayers* replaced) { return Apply(ScreenRowAbove(), replaced); }
+bool InsertScreenColumnLeft(TStageLayers* replaced) { return Apply(ScreenColumnLeft(), replaced); }
+bool RemoveScreenRowTop(TStageLayers* replaced) { return Apply(ScreenRowRemoved(), replaced); }
+bool RemoveScreenColumnLeft(TStageLayers* replaced) { return Apply(ScreenColumnRemoved(), replaced); }

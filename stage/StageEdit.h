@@ -20,6 +20,28 @@ struct TStageSize {
 // have more pixels than the editor holds (StageSizeInRange).
 std::optional<TStageSize> StageSizeOfScreens(int32_t across, int32_t down);
 
+// A change of the stage's size that keeps its cells, moved by whole cells: the new size in pixels,
+// how far every cell moves, and whether the view and the mouse position go back to 0.
+struct TStageChange {
+    int32_t width = 0, height = 0;
+    int32_t shiftColumns = 0, shiftRows = 0;
+    bool viewHome = false;
+};
+
+// The changes the operations below make, for work that builds the new stage off the window's
+// thread; nothing where the operation would change nothing.
+TStageChange StageResize(int32_t width, int32_t height);
+std::optional<TStageChange> ScreenRowAbove();
+std::optional<TStageChange> ScreenColumnLeft();
+std::optional<TStageChange> ScreenRowRemoved();
+std::optional<TStageChange> ScreenColumnRemoved();
+
+// The stage as the change leaves it, built beside the stage being edited, which it only reads.
+// Throws std::bad_alloc (before anything is allocated when it cannot fit), or ECancelled.
+TStageLayers BuildChangedStage(const TStageChange& change);
+// Puts the built stage in place of the one being edited, which goes to `replaced` when asked for.
+void PutChangedStage(const TStageChange& change, TStageLayers built, TStageLayers* replaced);
+
 // Each operation that changes the stage can hand the stage it replaced (size and layers) to
 // `replaced`, moved out rather than copied, so that the change can be taken back.
 

@@ -33,5 +33,36 @@ struct TStageLayers {
     // A copy of the stage being edited.
     static TStageLayers OfStage() { return {StageWidth, StageHeight, MapBack, MapFore, MapHit}; }
 
+    // A stage of the given size in pixels whose cells are all empty, held aside. Throws
+    // std::bad_alloc, before anything is allocated, when it does not fit (CheckMemoryForStage).
+    static TStageLayers Emptied(int32_t width, int32_t height)
+    {
+        CheckMemoryForStage(width, height);
+        const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
+        return {width, height, TChipLayer(columns, rows, ChipNone), TChipLayer(columns, rows, ChipNone),
+            THitLayer(columns, rows, HitNone)};
+    }
+
     friend bool operator==(const TStageLayers&, const TStageLayers&) = default;
+};
+
+// A stage to read, the one being edited or one held aside, seen where it lies: work off the
+// window's thread reads the stage being edited through it while the window goes on drawing it.
+struct TStageRef {
+    int32_t width;
+    int32_t height;
+    const TChipLayer& back;
+    const TChipLayer& fore;
+    const THitLayer& hit;
+
+    TStageRef(const TStageLayers& stage)
+        : width(stage.width), height(stage.height), back(stage.back), fore(stage.fore), hit(stage.hit)
+    {
+    }
+    TStageRef(int32_t width, int32_t height, const TChipLayer& back, const TChipLayer& fore, const THitLayer& hit)
+        : width(width), height(height), back(back), fore(fore), hit(hit)
+    {
+    }
+    // The stage being edited.
+    static TStageRef OfStage() { return {StageWidth, StageHeight, MapBack, MapFore, MapHit}; }
 };

@@ -1,4 +1,5 @@
 #include "ToolCommands.h"
+#include "TerminalProgress.h"
 #include "ToolFiles.h"
 
 #include "files/DataFile.h"
@@ -105,18 +106,33 @@ void RunInfo(const QString& stageFile, const QString& sheetFile, QTextStream& ou
 
 void RunRender(const QString& stageFile, const QString& sheetFile, const QString& outFile)
 {
-    LoadStageWithSheet(stageFile, sheetFile);
+    TTerminalProgress progress("render");
+    const TProgressScope scope(progress);
+    {
+        const TProgressPart part(0, 2);
+        LoadStageWithSheet(stageFile, sheetFile);
+    }
+    const TProgressPart part(1, 2);
     ExportLayoutPicture(outFile);
 }
 
 void RunConvertV3(const QString& oldFile, const QString& newFile, const QString& sheetFile)
 {
+    TTerminalProgress progress("convert-v3");
+    const TProgressScope scope(progress);
     MapChipBmp = LoadPicture(sheetFile);
     CheckReadable(oldFile);
     TMemoryStream in;
-    in.LoadFromFile(oldFile);
-    if (const TLoadResult result = ImportV3Data(in); result != TLoadResult::Ok)
-        throw EPlatformError(oldFile + ": " + ImportV3Message(result));
+    {
+        const TProgressPart part(0, 3);
+        in.LoadFromFile(oldFile);
+    }
+    {
+        const TProgressPart part(1, 3);
+        if (const TLoadResult result = ImportV3Data(in); result != TLoadResult::Ok)
+            throw EPlatformError(oldFile + ": " + ImportV3Message(result));
+    }
+    const TProgressPart part(2, 3);
     TMemoryStream out;
     if (!SaveStageData(out, SheetChipCount(*MapChipBmp)))
         throw EPlatformError(oldFile + ": the stage is too large for a data file");
