@@ -122,6 +122,7 @@ bool TForm1::LoadStageFile(
         }
         const TProgressPart part(1, 2);
         result = read(stream, loaded);
+        ReportProgress(1, 1); // read whole: the last moment a cancel is heard
     });
     if (!done)
         return false;

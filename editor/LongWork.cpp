@@ -108,7 +108,8 @@ bool TLongWork::RunOnThread(const QString& title, const std::function<void()>& w
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
 
     const TInputGuard guard(window_);

@@ -1,11 +1,16 @@
 #include "stage/Fill.h"
 
+#include "platform/Progress.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+// Runs taken between two reports of progress: a report costs next to nothing against them.
+constexpr size_t RunsBetweenReports = 4096;
 
 // A run of cells down one column, rows [top, end).
 struct TRun {
@@ -66,7 +71,7 @@ template <typename Layer> TRect AreaOf(const Layer& cells, const std::optional<T
 // cell of the area: set once the cell is known to be in the region. Every run is marked whole as
 // soon as it is found, so a run is found once, and a run beside a marked cell is a marked run.
 template <typename Layer, typename Cell>
-std::optional<TRegionChange> FillIn(Layer& cells, int layer, TCell seed, Cell value, const TRect& area)
+std::optional<TRegionChange> FindRegion(const Layer& cells, int layer, TCell seed, Cell value, const TRect& area)
 {
     const Cell before = cells[seed.column][seed.row];
     if (before == value)
@@ -79,6 +84,7 @@ std::optional<TRegionChange> FillIn(Layer& cells, int layer, TCell seed, Cell va
     TBitMask mark(areaCells);
     TRect bounds{seed.column, seed.row, seed.column + 1, seed.row + 1};
     size_t count = 0;
+    size_t runs = 0;
 
     // The runs whose neighbours are still to be looked at. A region shaped like a comb has about
     // half as many runs as cells: beyond an eighth of a byte a cell (12 bytes a run), a run waits
@@ -138,7 +144,11 @@ std::optional<TRegionChange> FillIn(Layer& cells, int layer, TCell seed, Cell va
     };
 
     take(seed.column, seed.row);
-    for (TRun run; pop(run);)
+    for (TRun run; pop(run);) {
+        // How far the fill has come is not known before its end; the cells found so far against
+        // the area is a share that only grows.
+        if (++runs % RunsBetweenReports == 0)
+            ReportProgress(int64_t(count), int64_t(areaCells));
         for (const int32_t column : {run.column - 1, run.column + 1}) {
             if (column < area.Left || column >= area.Right)
                 continue;
@@ -154,27 +164,36 @@ std::optional<TRegionChange> FillIn(Layer& cells, int layer, TCell seed, Cell va
                 }
             }
         }
+    }
     stack = {};
     waiting = {};
 
-    // The record first: when memory for it runs out, no cell has changed.
     TRegionChange change{layer, TCellRegion::FromMask(area, std::move(mark), bounds, count), {before}, value};
-    PutRegionAfter(change);
+    ReportProgress(1, 1); // found whole: the last moment a cancel is heard
     return change;
 }
 
 } // namespace
 
-std::optional<TRegionChange> FillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
+std::optional<TRegionChange> FindFillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
 {
     std::optional<TRegionChange> change;
-    WithEditLayer(layer, [&](auto& cells, auto empty) {
+    WithEditLayer(layer, [&](const auto& cells, auto empty) {
         using Cell = decltype(empty);
         const TRect area = AreaOf(cells, within);
         if (cell.column < area.Left || cell.column >= area.Right || cell.row < area.Top || cell.row >= area.Bottom)
             return;
-        change = FillIn(cells, layer, cell, Cell(value), area);
+        change = FindRegion(cells, layer, cell, Cell(value), area);
     });
+    return change;
+}
+
+std::optional<TRegionChange> FillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
+{
+    // The record first: when memory for it runs out, no cell has changed.
+    std::optional<TRegionChange> change = FindFillRegion(layer, cell, value, within);
+    if (change)
+        PutRegionAfter(*change);
     return change;
 }
 

@@ -18,6 +18,10 @@
 // more bit a cell.
 std::optional<TRegionChange> FillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within);
 
+// The change FillRegion would make, found without changing any cell (the work of the fill, which
+// may run on a thread of its own while the layer is only read); PutRegionAfter makes it.
+std::optional<TRegionChange> FindFillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within);
+
 // Stores value in every cell of the rectangle of cells `rect` (Right and Bottom exclusive, cut
 // down to the layer); the hit layer takes the low 8 bits. Nothing when no cell changed.
 std::optional<TRegionChange> FillRectangle(int layer, const TRect& rect, uint16_t value);

@@ -71,6 +71,7 @@ TStageLayers BuildChangedStage(const TStageChange& change)
     }
     const TProgressPart progress(2, 3);
     built.hit = Moved(MapHit, columns, rows, change.shiftColumns, change.shiftRows, HitNone);
+    ReportProgress(1, 1); // built whole: the last moment a cancel is heard
     return built;
 }
 

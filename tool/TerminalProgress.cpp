@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-TTerminalProgress::TTerminalProgress(const char* command) : command_(command), terminal_(isatty(STDERR_FILENO) == 1)
-{
-}
+TTerminalProgress::TTerminalProgress(const char* command) : command_(command), terminal_(isatty(STDERR_FILENO) == 1) { }
 
 TTerminalProgress::~TTerminalProgress()
 {
