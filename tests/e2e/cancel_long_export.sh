@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A long "見取り図出力" in the real window: on a stage of 128 x 128 screens the progress box comes
-# within 2 s, named after the command; while it runs the view still shows the stage; Escape on
-# the box cancels, and the picture it was to replace keeps its old bytes, with no other file left
-# beside it. The window then takes input again: closing it asks about the unsaved resize.
+# A long "見取り図出力" in the real window: on a stage of 128 x 128 screens with a cell painted,
+# the progress box comes within 2 s, named after the command; while it runs the view still shows
+# the stage; Escape on the box cancels, and the picture it was to replace keeps its old bytes,
+# with no other file left beside it. The window then takes input again: closing it asks about the
+# unsaved work.
 set -euo pipefail
 exe=$(realpath "$1")
 close_window=$2
@@ -30,12 +31,25 @@ answer_file_dialog "$sheet"
 type_into 735 599 128                   # "横画面": group at (701, 560), box at (12, 29), 45 x 20
 type_into 801 599 128                   # "縦画面": box at (76, 29), 49 x 20
 click_at 768 644                        # "サイズ変更" at (16, 72), 101 x 25
+click_at $((533 + 2 + 1 * 16 + 8)) $((8 + 2 + 1 + 16 + 8))   # chip 17 in the palette (scroll box at 533, 8)
+click_at $((4 + 2 + 1 + 3 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # painted on cell (3, 2) of the view
 sleep 2
 view_shot "$work/shots/before.png"
 
 click_at 582 416                        # "見取り図出力": group at (537, 352), button at (8, 52)
-answer_file_dialog "$work/layout.bmp"
+# The file dialog answered by hand, so that the clock starts as the export does.
+dialog=""
+for _ in $(seq 1 150); do
+  dialog=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || { echo "no file dialog opened"; exit 1; }
+sleep 0.5
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 5 "$work/layout.bmp"
 started=$(date +%s.%N)
+xdotool key Return
 box=""
 for _ in $(seq 1 40); do
   box=$(xdotool search --onlyvisible --name '^見取り図出力$' 2>/dev/null | head -n 1 || true)
@@ -45,6 +59,7 @@ done
 seen=$(date +%s.%N)
 [ -n "$box" ] || { echo "no progress box within 2 s of the export's start"; exit 1; }
 view_shot "$work/shots/during.png"
+[ -z "${KEEP_SHOT:-}" ] || import -window root "$KEEP_SHOT"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq 1 100); do
