@@ -40,7 +40,7 @@ void TForm1::SaveStageTo(const QString& fileName)
     // there is no memory for the record (the history then forgets).
     std::optional<TCellChanges> emptied;
     bool written = false;
-    const bool done = LongWork.Run(StepName::Save, StageCells(), [&] {
+    const bool done = LongWork.Run(StepName::Save, StageCells() * TLongWork::Cost::Save, [&] {
         {
             const TProgressPart part(0, 3);
             try {
@@ -111,10 +111,8 @@ bool TForm1::LoadStageFile(
 {
     TLoadResult result = TLoadResult::Ok;
     TStageLayers loaded;
-    // A file of so many bytes holds about a cell for every 4 of them (5 in a data file, 3 in a
-    // version-3 file).
-    const int64_t cells = QFileInfo(fileName).size() / 4;
-    const bool done = LongWork.Run(step, cells, [&] {
+    const int64_t bytes = QFileInfo(fileName).size();
+    const bool done = LongWork.Run(step, bytes * TLongWork::Cost::ReadFileByte, [&] {
         TMemoryStream stream;
         {
             const TProgressPart part(0, 2);
@@ -151,8 +149,7 @@ void TForm1::BtnSaveMapClick()
     if (!DlgSaveMap.Execute())
         return;
     const QString fileName = DlgSaveMap.FileName;
-    // The picture costs about eight times as much a cell as the stage's other long commands.
-    LongWork.Run(ExportCommand, 8 * StageCells(), [&] { ExportLayoutPicture(fileName); });
+    LongWork.Run(ExportCommand, StageCells() * TLongWork::Cost::LayoutPicture, [&] { ExportLayoutPicture(fileName); });
 }
 
 void TForm1::SetCurrentFile(const QString& fileName)

@@ -38,7 +38,7 @@ bool TForm1::ChangeStage(const TStageChange& change, const QString& name, TStage
     TStageLayers built;
     // The work is the larger of the two stages' cells.
     const int64_t cells = std::max(StageCells(), int64_t(ColumnsOf(change.width)) * RowsOf(change.height));
-    if (!LongWork.Run(name, cells, [&] { built = BuildChangedStage(change); }))
+    if (!LongWork.Run(name, cells * TLongWork::Cost::ChangeStage, [&] { built = BuildChangedStage(change); }))
         return false;
     PutChangedStage(change, std::move(built), replaced);
     return true;

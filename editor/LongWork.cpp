@@ -80,11 +80,11 @@ private:
 
 } // namespace
 
-bool TLongWork::Run(const QString& title, int64_t cells, const std::function<void()>& work)
+bool TLongWork::Run(const QString& title, int64_t cost, const std::function<void()>& work)
 {
     // Small work, or work asked for while other work runs (nothing of the window can ask then),
     // keeps the direct path.
-    if (cells < threshold || running_) {
+    if (cost < threshold || running_) {
         work();
         return true;
     }

@@ -8,7 +8,7 @@
 // once the work is done, so a cancel or a failure leaves everything as it was.
 //
 // Small work keeps the direct path: whether a command goes to the thread is decided by the size
-// of what it works on, not by a guess of time.
+// of what it works on and what the command costs a cell, not by a timer.
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -19,15 +19,28 @@ class TLongWork {
 public:
     explicit TLongWork(QWidget* window) : window_(window) { }
 
-    // Cells of stage a command works on from which it goes to its own thread: on this machine
-    // class the slowest of the commands (the layout picture) takes about a quarter of a second for
-    // this many.
-    static constexpr int64_t DefaultThreshold = int64_t(1) << 19;
+    // What a command costs for each cell of stage it works on (each byte, for a file it reads), in
+    // nanoseconds on the machine the editor was measured on (AMD EPYC, 2 GHz, 64 x 64 screens;
+    // bench/editor/LongWorkBench): the layout picture about 700, a save 72, reading a stage file
+    // or a version-3 file about 12 a byte, a change of size 10 (an inserted or removed row or
+    // column 6), the bucket 2 over open ground and up to 8 through a comb.
+    struct Cost {
+        static constexpr int64_t LayoutPicture = 700;
+        static constexpr int64_t Save = 72;
+        static constexpr int64_t ReadFileByte = 12;
+        static constexpr int64_t ChangeStage = 10;
+        static constexpr int64_t Fill = 8;
+    };
+    // A command goes to its own thread from a cost of 60 ms there: a quarter of a second on a
+    // machine four times slower. So a change of size or a fill goes only on the largest stages,
+    // and the layout picture from about 19 x 20 screens on.
+    static constexpr int64_t DefaultThreshold = 60'000'000;
 
-    // Runs work: straight away when `cells` is below the threshold, else on its own thread with
-    // the progress box titled `title`. False when the user cancelled (the work then threw
-    // ECancelled); what else the work throws comes out of Run on the window's thread.
-    bool Run(const QString& title, int64_t cells, const std::function<void()>& work);
+    // Runs work: straight away when `cost` (cells times the command's Cost) is below the
+    // threshold, else on its own thread with the progress box titled `title`. False when the user
+    // cancelled (the work then threw ECancelled); what else the work throws comes out of Run on
+    // the window's thread.
+    bool Run(const QString& title, int64_t cost, const std::function<void()>& work);
 
     bool Running() const { return running_; }
 

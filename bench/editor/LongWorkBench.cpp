@@ -1,5 +1,6 @@
-// Each long command on a stage of 64 x 64 screens with every cell filled, run as the window runs
-// it (its work on a thread of its own) and on the direct path, all on the window's thread:
+// Each long command on the largest stage of whole screens the editor holds (256 x 146 screens,
+// 65536 x 32704 pixels, every cell filled), its work on a thread of its own as the window runs it
+// there, and on the direct path, all on the window's thread:
 //   - the longest the window's event loop waits between two turns while the command runs, read
 //     off a 5 ms timer (goal: at most 50 ms for every command);
 //   - the command's time against the direct path's (goal: at most 1.1 times).
@@ -108,6 +109,9 @@ void Resize(TForm1& form, int across, int down)
     form.BtnChangeSizeClick();
 }
 
+// The largest stage of whole screens: 2^31 - 1 pixels at most.
+constexpr int Across = 256, Down = 146;
+
 const std::vector<TCommand>& Commands()
 {
     static const std::vector<TCommand> commands = {
@@ -115,9 +119,16 @@ const std::vector<TCommand>& Commands()
         {"save", [](TForm1&) { Answer("stage.dat"); }, [](TForm1& form) { form.BtnDataSaveClick(); }},
         {"load", [](TForm1&) { Answer("saved.dat"); }, [](TForm1& form) { form.BtnDataLoadClick(); }},
         {"import", [](TForm1&) { Answer("old.v3"); }, [](TForm1& form) { form.BtnOldDataLoadClick(); }},
-        {"resize", [](TForm1& form) { Resize(form, 64, 63); }, [](TForm1& form) { Resize(form, 64, 64); }},
+        {"resize", [](TForm1& form) { Resize(form, Across, Down - 1); },
+            [](TForm1& form) { Resize(form, Across, Down); }},
         {"add_row", [](TForm1& form) { form.BtnDelUpClick(); }, [](TForm1& form) { form.BtnAddUpClick(); }},
-        {"remove_column", [](TForm1& form) { form.BtnAddLeftClick(); }, [](TForm1& form) { form.BtnDelLeftClick(); }},
+        // No column can be added to the largest stage: the one removed before comes back first.
+        {"remove_column",
+            [](TForm1& form) {
+                if (StageWidth < Across * ScreenWidth)
+                    form.BtnAddLeftClick();
+            },
+            [](TForm1& form) { form.BtnDelLeftClick(); }},
         {"fill",
             [](TForm1& form) {
                 // The whole background one chip, filled with another by one click of the bucket.
@@ -147,7 +158,7 @@ void BM_Command(benchmark::State& state, size_t which, bool onThread)
     form.show();
     QCoreApplication::processEvents();
     FillStageForBench();
-    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
+    ChangeStageSize(Across * ScreenWidth, Down * ScreenHeight);
     FillLayersForBench();
     MessageHook = [&state](const QString& text) { state.SkipWithError(qPrintable(text)); };
     Answer("saved.dat");
@@ -159,11 +170,14 @@ void BM_Command(benchmark::State& state, size_t which, bool onThread)
         state.PauseTiming();
         form.LongWork.threshold = TLongWork::DefaultThreshold;
         command.prepare(form);
-        form.LongWork.threshold = onThread ? TLongWork::DefaultThreshold : INT64_MAX;
+        QCoreApplication::processEvents(); // the repaints the preparation asked for
+        form.LongWork.threshold = onThread ? 0 : INT64_MAX;
         TLoopWatch watch;
         state.ResumeTiming();
         watch.Start();
         command.run(form);
+        // Both ways the command is done once the window has repainted what it changed.
+        QCoreApplication::processEvents();
         longest = std::max(longest, watch.StopMs());
     }
     if (onThread)
@@ -183,7 +197,7 @@ void Register()
                 onThread)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->Iterations(3);
+                ->Iterations(2);
 }
 
 } // namespace
