@@ -69,17 +69,19 @@ void TForm1::CreateMenus()
     MenuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
     MenuCut = AddItem(edit, QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutClick(); });
-    MenuCopy = AddItem(edit, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(false); });
+    MenuCopy =
+        AddItem(edit, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(false); });
     MenuCopyAllLayers = AddItem(edit, QStringLiteral("全レイヤーをコピー(&L)"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { CopyClick(true); });
-    MenuPaste = AddItem(edit, QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(false); });
+    MenuPaste = AddItem(
+        edit, QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(false); });
     MenuPasteInPlace = AddItem(edit, QStringLiteral("位置を保って貼り付け(&K)"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { PasteClick(true); });
     MenuDeleteSelection =
         AddItem(edit, QStringLiteral("選択範囲を消去(&D)"), Qt::Key_Delete, [this] { DeleteSelectionClick(); });
     edit->addSeparator();
-    MenuSelectAll =
-        AddItem(edit, QStringLiteral("すべて選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAllClick(); });
+    MenuSelectAll = AddItem(
+        edit, QStringLiteral("すべて選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAllClick(); });
     MenuDeselect = AddItem(edit, QStringLiteral("選択解除(&N)"), Qt::Key_Escape, [this] { DeselectClick(); });
     fieldKeyItems_ = {MenuCut, MenuCopy, MenuCopyAllLayers, MenuPaste, MenuPasteInPlace, MenuDeleteSelection,
         MenuSelectAll, MenuDeselect};

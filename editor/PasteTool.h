@@ -1,8 +1,8 @@
 #pragma once
 // A paste with a preview: the block shows translucent with its top-left cell under the pointer
 // and follows it cell by cell; a left click puts it down (one step), the right button or Escape
-// drops it and changes nothing (each on the button's release). 左右反転 and 上下反転 (X, Y) turn it over first. The window lends
-// it the stage view for one paste (TForm1::BeginPastePreview) and takes it back afterwards.
+// drops it and changes nothing (each on the button's release). 左右反転 and 上下反転 (X, Y) turn it over first. The
+// window lends it the stage view for one paste (TForm1::BeginPastePreview) and takes it back afterwards.
 #include "editor/Tool.h"
 #include "stage/Clipboard.h"
 

@@ -80,7 +80,8 @@ void TSelectionTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         // Put down where the last move left it, wherever the release is.
         const TMove move = std::move(*move_);
         move_.reset();
-        TCellChanges changes = MoveCells(move.selection, form_.RadioEdit->ItemIndex(), move.allLayers, move.dx, move.dy);
+        TCellChanges changes =
+            MoveCells(move.selection, form_.RadioEdit->ItemIndex(), move.allLayers, move.dx, move.dy);
         // The selection goes with the block, as much of it as lies on the stage.
         const TRect moved = MovedRect(*move.block, move.dx, move.dy);
         const TRect kept{std::max(moved.Left, 0), std::max(moved.Top, 0), std::min(moved.Right, MapBack.Columns()),

@@ -47,9 +47,9 @@ std::optional<TClipBlock> ReadClipBlock(const QByteArray& bytes)
     const auto [version, layers, layer, width, height, column, row, count] = header;
     // Every field in range before any product is taken, so nothing can overflow.
     if (version != ClipFormatVersion || (layers != 1 && layers != 3) || layer > uint32_t(LayerHit) ||
-        (layers == 3 && layer != 0) || width == 0 || height == 0 || width > ClipMaxValues ||
-        height > ClipMaxValues || column > uint32_t(INT32_MAX) || row > uint32_t(INT32_MAX) ||
-        count > ClipMaxValues || uint64_t(width) * height * layers != count ||
+        (layers == 3 && layer != 0) || width == 0 || height == 0 || width > ClipMaxValues || height > ClipMaxValues ||
+        column > uint32_t(INT32_MAX) || row > uint32_t(INT32_MAX) || count > ClipMaxValues ||
+        uint64_t(width) * height * layers != count ||
         uint64_t(bytes.size()) != uint64_t(HeaderSize) + uint64_t(count) * 2)
         return std::nullopt;
     TClipBlock block;

@@ -133,8 +133,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return RunWithRatios(
-        argc, argv, {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2},
-                        {"paste preview of 64 x 64 / pen drag, per move", "BM_PastePreviewFollowsPointer",
-                            "BM_PenDragAcrossCells", 1.5}});
+    return RunWithRatios(argc, argv,
+        {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2},
+            {"paste preview of 64 x 64 / pen drag, per move", "BM_PastePreviewFollowsPointer", "BM_PenDragAcrossCells",
+                1.5}});
 }

@@ -11,7 +11,8 @@ TClipBlock SampleBlock(int32_t layers, int32_t layer)
     TClipBlock block{layers, layer, 3, 2, {7, 9}, {}};
     for (int32_t k = 0; k < layers; ++k)
         for (uint16_t v = 0; v < 6; ++v)
-            block.values.push_back(block.LayerAt(k) == LayerHit ? uint16_t(v == 0 ? HitNone : 250 + v) : uint16_t(v == 0 ? ChipNone : 1000 * k + v));
+            block.values.push_back(block.LayerAt(k) == LayerHit ? uint16_t(v == 0 ? HitNone : 250 + v)
+                                                                : uint16_t(v == 0 ? ChipNone : 1000 * k + v));
     return block;
 }
 
@@ -25,8 +26,8 @@ void Put(QByteArray& bytes, int at, uint32_t value) { qToLittleEndian(value, byt
 
 TEST(ClipFormat, EveryKindOfBlockComesBackAsItWent)
 {
-    for (const TClipBlock& block : {SampleBlock(1, LayerBack), SampleBlock(1, LayerFore), SampleBlock(1, LayerHit),
-             SampleBlock(3, LayerBack)}) {
+    for (const TClipBlock& block :
+        {SampleBlock(1, LayerBack), SampleBlock(1, LayerFore), SampleBlock(1, LayerHit), SampleBlock(3, LayerBack)}) {
         const std::optional<QByteArray> bytes = ClipBlockBytes(block);
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->size(), Values + qsizetype(block.values.size()) * 2);
