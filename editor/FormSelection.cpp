@@ -80,9 +80,7 @@ void TForm1::SelectAllClick()
     for (size_t i = 0; i < Tools.size(); ++i)
         if (dynamic_cast<const TSelectionTool*>(Tools[i].tool.get()))
             ChooseTool(i);
-    SelRect = {0, 0, MapBack.Columns(), MapBack.Rows()};
-    SelStart = {SelRect.Left, SelRect.Top};
-    SelEnd = {SelRect.Right, SelRect.Bottom};
+    TSelectionTool::Select({0, 0, MapBack.Columns(), MapBack.Rows()});
     MapDraw();
 }
 

@@ -23,6 +23,9 @@ public:
     bool KeyPress(const QKeyEvent& event) override;
     void Leave() override;
 
+    // Makes rect the selection, as a drag from its top-left to its bottom-right cell does.
+    static void Select(const TRect& rect);
+
 private:
     // A press inside the selection: the selection and the cell it began on; the block once the
     // pointer has left that cell, and how far it has gone.
@@ -34,7 +37,6 @@ private:
         int64_t dx = 0, dy = 0;
     };
     void CancelMove();
-    static void Select(const TRect& rect);
 
     std::optional<TMove> move_;
     // Escape ended a move while the button is still down: its release selects nothing.

@@ -125,6 +125,27 @@ TEST_F(ClipboardKeysTest, KeysCopyAndPasteWhatThePopupDoesOnEveryLayerAndAtEvery
     EXPECT_TRUE(TLayersNow() == before);
 }
 
+TEST_F(ClipboardKeysTest, ABlockCopiedByThePopupPastesByKeyAndTheOtherWayRound)
+{
+    ChooseSelection();
+    Select(At(2, 3), At(3, 3));
+    Popup(At(2, 3), form->Cut1);
+    EXPECT_EQ(MapBack[2][3], ChipNone);
+    Point(At(10, 10));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Click(At(10, 10));
+    EXPECT_EQ(MapBack[10][10], 203);
+    EXPECT_EQ(MapBack[11][10], 303);
+
+    form->RadioEdit->SetItemIndex(LayerFore);
+    Select(At(5, 5), At(5, 6));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Mouse::Click(form->ImgBack, Qt::MiddleButton, At(0, 0));
+    Popup(At(20, 20), form->Paste1);
+    EXPECT_EQ(MapFore[20][20], 5505);
+    EXPECT_EQ(MapFore[20][21], 5506);
+}
+
 TEST_F(ClipboardKeysTest, ThePreviewFollowsThePointerAndIsPlacedDroppedOrFlipped)
 {
     ChooseSelection();
