@@ -6,6 +6,7 @@
 #include "editor/Dialogs.h"
 #include "editor/FileWatch.h"
 #include "editor/LongWork.h"
+#include "editor/PasteTool.h"
 #include "editor/RecentFiles.h"
 #include "editor/Recovery.h"
 #include "editor/Tool.h"
@@ -105,6 +106,14 @@ public:
     QAction* MenuQuit;
     QAction* MenuUndo; // 編集
     QAction* MenuRedo;
+    QAction* MenuCut;
+    QAction* MenuCopy;
+    QAction* MenuCopyAllLayers;
+    QAction* MenuPaste;
+    QAction* MenuPasteInPlace;
+    QAction* MenuDeleteSelection;
+    QAction* MenuSelectAll;
+    QAction* MenuDeselect;
     QAction* MenuShowBack; // 表示
     QAction* MenuShowFore;
     QAction* MenuShowHit;
@@ -120,7 +129,8 @@ public:
         QAction* menuItem;
     };
     std::vector<TToolRow> Tools;
-    TTool& CurrentTool() const { return *Tools[currentTool_].tool; }
+    // The chosen tool, or the paste's preview while one is shown.
+    TTool& CurrentTool() const;
     // Chooses a tool: its button goes down, its menu item is checked, and the tool it replaces
     // ends what it had begun. The view shows what the new one draws over it at its next redraw.
     void ChooseTool(size_t index);
@@ -240,6 +250,23 @@ public:
     void Cut1Click();
     void Paste1Click();
 
+    // The clipboard from the keys and the 編集 menu, beside the popup menu and sharing its
+    // clipboard. Copy, cut, delete and deselect work with the selection tool; a copy also puts the
+    // block on the system clipboard. A paste takes the system clipboard's block when it holds one
+    // of ours (from any running editor), else our own, and shows it at the pointer to be placed;
+    // keepPlace puts it back where it was copied from at once.
+    void CopyClick(bool allLayers);
+    void CutClick();
+    void PasteClick(bool keepPlace);
+    void SelectAllClick();
+    void DeleteSelectionClick();
+    void DeselectClick();
+    // The paste's preview takes the stage view until its block is put down or dropped.
+    void BeginPastePreview(TClipBlock block);
+    void EndPastePreview(bool redraw);
+    bool PastePreviewShown() const { return pasting_; }
+    TPasteTool& PasteTool() const { return *pasteTool_; }
+
 protected:
     // Closing over unsaved work asks first whether to save it.
     void closeEvent(QCloseEvent* event) override;
@@ -306,6 +333,13 @@ private:
     size_t currentTool_ = 0;
     // The menu items that the window's keys run (the others' keys are the key preview's own).
     QList<QAction*> keyedItems_;
+    // Of those, the items whose keys are the stage size fields' own editing keys there.
+    QList<QAction*> fieldKeyItems_;
+    // The selection tool is chosen and its selection is valid.
+    bool SelectionToolHasSelection() const;
+    bool SelectionToolChosen() const;
+    std::unique_ptr<TPasteTool> pasteTool_;
+    bool pasting_ = false;
     QString currentFile_;
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;

@@ -67,6 +67,25 @@ void TForm1::CreateMenus()
     MenuUndo = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoStep(); });
     MenuRedo = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RedoStep(); });
     MenuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    edit->addSeparator();
+    MenuCut = AddItem(edit, QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutClick(); });
+    MenuCopy =
+        AddItem(edit, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(false); });
+    MenuCopyAllLayers = AddItem(edit, QStringLiteral("全レイヤーをコピー(&L)"),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { CopyClick(true); });
+    MenuPaste = AddItem(
+        edit, QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(false); });
+    MenuPasteInPlace = AddItem(edit, QStringLiteral("位置を保って貼り付け(&K)"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { PasteClick(true); });
+    MenuDeleteSelection =
+        AddItem(edit, QStringLiteral("選択範囲を消去(&D)"), Qt::Key_Delete, [this] { DeleteSelectionClick(); });
+    edit->addSeparator();
+    MenuSelectAll = AddItem(
+        edit, QStringLiteral("すべて選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAllClick(); });
+    MenuDeselect = AddItem(edit, QStringLiteral("選択解除(&N)"), Qt::Key_Escape, [this] { DeselectClick(); });
+    fieldKeyItems_ = {MenuCut, MenuCopy, MenuCopyAllLayers, MenuPaste, MenuPasteInPlace, MenuDeleteSelection,
+        MenuSelectAll, MenuDeselect};
+    keyedItems_ << fieldKeyItems_;
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     MenuShowBack = AddBoxItem(view, CheckBack->text(), Qt::Key_F1, CheckBack);
@@ -112,22 +131,35 @@ void TForm1::CreateTools(QMenu* menu)
     addTool(std::make_unique<TSelectionTool>(*this), ToolButton2, QStringLiteral("範囲選択(&S)"), Qt::Key_S);
     addTool(std::make_unique<TFillTool>(*this), nullptr, QStringLiteral("塗りつぶし(&F)"), Qt::Key_F);
     addTool(std::make_unique<TRectFillTool>(*this), nullptr, QStringLiteral("矩形塗りつぶし(&R)"), Qt::Key_R);
+    pasteTool_ = std::make_unique<TPasteTool>(*this);
     ChooseTool(0);
 
-    // The pen's stamp turned over; the view shows it at once under the pointer.
+    // The pen's stamp turned over, or the block of a paste being placed; the view shows it at
+    // once under the pointer.
     menu->addSeparator();
     const auto flip = [this](bool leftRight) {
-        if (FlipStamp(leftRight))
-            MapDraw();
+        if (pasting_)
+            pasteTool_->Flip(leftRight);
+        else if (!FlipStamp(leftRight))
+            return;
+        MapDraw();
     };
     keyedItems_ << AddItem(menu, QStringLiteral("左右反転(&X)"), Qt::Key_X, [flip] { flip(true); })
                 << AddItem(menu, QStringLiteral("上下反転(&Y)"), Qt::Key_Y, [flip] { flip(false); });
+}
+
+TTool& TForm1::CurrentTool() const
+{
+    if (pasting_)
+        return *pasteTool_;
+    return *Tools[currentTool_].tool;
 }
 
 void TForm1::ChooseTool(size_t index)
 {
     if (index >= Tools.size())
         return;
+    EndPastePreview(true);
     if (index != currentTool_)
         CurrentTool().Leave();
     currentTool_ = index;
@@ -147,12 +179,14 @@ void TForm1::ChooseTool(size_t index)
 
 bool TForm1::RunMenuKey(const QKeyEvent& event)
 {
-    // A key typed into the stage size fields is the fields' own, unless Ctrl is held.
-    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) && !(event.modifiers() & Qt::ControlModifier))
+    // A key typed into the stage size fields is the fields' own, unless Ctrl is held; the
+    // clipboard's keys are theirs even with Ctrl.
+    const bool inField = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (inField && !(event.modifiers() & Qt::ControlModifier))
         return false;
     const QKeySequence pressed(event.keyCombination().toCombined() & ~Qt::KeypadModifier);
     for (QAction* item : keyedItems_)
-        if (item->isEnabled() && item->shortcuts().contains(pressed)) {
+        if (item->isEnabled() && item->shortcuts().contains(pressed) && !(inField && fieldKeyItems_.contains(item))) {
             item->trigger();
             return true;
         }

@@ -36,6 +36,9 @@ inline QString RecentFileMissing(const QString& name)
 {
     return QStringLiteral("ファイル %1 が見つかりません。最近使ったファイルの一覧から外しました。").arg(name);
 }
+// The system clipboard holds a block of cells that is damaged or larger than a paste may be.
+inline const QString ClipboardRefused =
+    QStringLiteral("クリップボードのデータが壊れているか大きすぎるため、貼り付けできません。");
 } // namespace WindowMessage
 
 // The names of the steps of the history, as the 編集 menu shows them ("元に戻す: サイズ変更").
@@ -46,6 +49,9 @@ inline const QString Fill = QStringLiteral("塗りつぶし");
 inline const QString FillRectangle = QStringLiteral("矩形塗りつぶし");
 inline const QString Cut = QStringLiteral("切り取り");
 inline const QString Paste = QStringLiteral("貼り付け");
+inline const QString PasteInPlace = QStringLiteral("位置を保って貼り付け");
+inline const QString Move = QStringLiteral("移動");
+inline const QString DeleteSelection = QStringLiteral("選択範囲を消去");
 inline const QString Resize = QStringLiteral("サイズ変更");
 inline const QString AddRow = QStringLiteral("上に一行追加");
 inline const QString AddColumn = QStringLiteral("左に一列追加");

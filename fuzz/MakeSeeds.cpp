@@ -3,6 +3,7 @@
 // and small chip pictures in the kinds of BMP the editor writes. The sample assets and the outside
 // BMP suite are added beside them by scripts/fuzz.sh.
 #include "files/DataFile.h"
+#include "files/ClipFormat.h"
 #include "files/Snapshot.h"
 #include "platform/Bitmap.h"
 #include "stage/Stage.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* target : {"stage_file", "import_v3", "chip_sheet", "snapshot"})
+    for (const char* target : {"stage_file", "import_v3", "chip_sheet", "snapshot", "clip_block"})
         out.mkpath(QString::fromLatin1(target));
 
     const QByteArray startup = DataFile(512, 448, [](int32_t, int32_t) {});
@@ -103,6 +104,11 @@ int main(int argc, char** argv)
     TSnapshot snapshot{{48, 40, TChipLayer(3, 2, 7), TChipLayer(3, 2, 60000), THitLayer(3, 2, 200)}, Sheet(256, 16),
         QStringLiteral("/home/u/a.dat"), -1, 0, 2, 1765000000000};
     Write(out.filePath("snapshot/small.snapshot"), SnapshotBytes(snapshot));
+
+    TClipBlock fore{1, LayerFore, 3, 2, {4, 5}, {7, ChipNone, 60000, 1, 2, 3}};
+    TClipBlock all{3, LayerBack, 2, 1, {0, 9}, {1, 2, ChipNone, 5, 15, 200}};
+    Write(out.filePath("clip_block/fore-3x2.cells"), *ClipBlockBytes(fore));
+    Write(out.filePath("clip_block/all-2x1.cells"), *ClipBlockBytes(all));
 
     Write(out.filePath("chip_sheet/sheet-256x40.bmp"), Sheet(256, 40).ToBmp());
     Write(out.filePath("chip_sheet/sheet-256x64.bmp"), Sheet(256, 64).ToBmp());

@@ -145,20 +145,28 @@ void DrawCellFrame(TBitmap& view, const TRect& cells, QRgb colour)
 void DrawStampPreview(TBitmap& view, int64_t column, int64_t row)
 {
     const TStamp& stamp = PenStamp;
-    if (stamp.values.size() != size_t(stamp.width) * size_t(stamp.height) || view.Width() != ViewWidth ||
-        view.Height() != ViewHeight)
+    if (stamp.values.size() != size_t(stamp.width) * size_t(stamp.height))
         return;
-    const TBitmap* picture = stamp.hit ? HitChipBmp.get() : MapChipBmp.get();
-    const uint16_t empty = stamp.hit ? HitNone : ChipNone;
+    DrawBlockPreview(view, {stamp.values.data(), stamp.width, stamp.height, stamp.hit, false}, column, row);
+}
+
+void DrawBlockPreview(TBitmap& view, const TPreviewBlock& block, int64_t column, int64_t row)
+{
+    if (view.Width() != ViewWidth || view.Height() != ViewHeight)
+        return;
+    const TBitmap* picture = block.hit ? HitChipBmp.get() : MapChipBmp.get();
+    const uint16_t empty = block.hit ? HitNone : ChipNone;
     // Only the cells on the stage and in the view.
     const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
     const int64_t left = std::max({column, int64_t(0), firstColumn});
     const int64_t top = std::max({row, int64_t(0), firstRow});
-    const int64_t right = std::min({column + stamp.width, int64_t(MapBack.Columns()), firstColumn + ViewColumns});
-    const int64_t bottom = std::min({row + stamp.height, int64_t(MapBack.Rows()), firstRow + ViewRows});
+    const int64_t right = std::min({column + block.width, int64_t(MapBack.Columns()), firstColumn + ViewColumns});
+    const int64_t bottom = std::min({row + block.height, int64_t(MapBack.Rows()), firstRow + ViewRows});
     for (int64_t c = left; c < right; ++c)
         for (int64_t r = top; r < bottom; ++r) {
-            const uint16_t value = stamp.At(int32_t(c - column), int32_t(r - row));
+            const uint16_t value = block.values[size_t(c - column) * size_t(block.height) + size_t(r - row)];
+            if (value == empty && block.emptyLeavesBelow)
+                continue;
             const TChipRows chip = value == empty ? TChipRows{} : ChipRowsOf(value, picture);
             const int x = int((c - firstColumn) * CellSize), y = int((r - firstRow) * CellSize);
             for (int k = 0; k < CellSize; ++k) {

@@ -33,3 +33,16 @@ void DrawCellFrame(TBitmap& view, const TRect& cells, QRgb colour);
 // lie on the stage on every other pixel, a checkerboard through which the stage shows, as a
 // translucent picture would on a picture of 256 colours. Empty values show the backdrop.
 void DrawStampPreview(TBitmap& view, int64_t column, int64_t row);
+
+// A block of one layer's values, stored column by column, for a preview as the stamp's.
+struct TPreviewBlock {
+    const uint16_t* values = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool hit = false; // hit values, drawn with the hit chips; else chips
+    bool emptyLeavesBelow = false; // an empty value shows what lies below, not the backdrop
+};
+
+// The block over the view with its top-left cell at (column, row), as DrawStampPreview draws the
+// stamp; a block of several layers is drawn layer after layer.
+void DrawBlockPreview(TBitmap& view, const TPreviewBlock& block, int64_t column, int64_t row);

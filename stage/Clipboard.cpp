@@ -1,15 +1,18 @@
 #include "stage/Clipboard.h"
 
+#include "stage/Stamp.h"
+
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
-// The part of a valid selection that lies on a layer, no wider or taller than the selection
+// The part of a valid selection that lies on the stage, no wider or taller than the selection
 // itself; 0 cells wide or high where none of it does.
-template <typename Layer> TRect SelectionOn(const Layer& layer)
+TRect OnStage(const TRect& rect)
 {
-    return {SelRect.Left, SelRect.Top, std::max(std::min(SelRect.Right, layer.Columns()), SelRect.Left),
-        std::max(std::min(SelRect.Bottom, layer.Rows()), SelRect.Top)};
+    return {rect.Left, rect.Top, std::max(std::min(rect.Right, MapBack.Columns()), rect.Left),
+        std::max(std::min(rect.Bottom, MapBack.Rows()), rect.Top)};
 }
 
 // Changes are gathered before any cell is written, so that running out of memory for the record
@@ -20,43 +23,132 @@ void Apply(const TCellChanges& changes)
         WriteLayerCell(change.layer, change.cell, change.after);
 }
 
+bool NamesALayer(int layer) { return layer == LayerBack || layer == LayerFore || layer == LayerHit; }
+
 } // namespace
+
+void TClipBlock::Flip(bool leftRight)
+{
+    if (Empty() || values.size() != CellsPerLayer() * size_t(layers))
+        return;
+    for (int32_t k = 0; k < layers; ++k)
+        FlipBlock(values.data() + size_t(k) * CellsPerLayer(), width, height, leftRight);
+}
+
+std::optional<TClipBlock> CopyBlock(const TRect& rect, int layer, bool allLayers)
+{
+    if (!SelectionValid(rect) || (!allLayers && !NamesALayer(layer)))
+        return std::nullopt;
+    const TRect part = OnStage(rect);
+    TClipBlock block;
+    block.layers = allLayers ? TClipBlock::AllLayers : 1;
+    block.layer = allLayers ? LayerBack : layer;
+    block.width = part.Right - part.Left;
+    block.height = part.Bottom - part.Top;
+    block.origin = {part.Left, part.Top};
+    block.values.reserve(block.CellsPerLayer() * size_t(block.layers));
+    for (int32_t k = 0; k < block.layers; ++k)
+        WithEditLayer(block.LayerAt(k), [&](const auto& cells, auto) {
+            for (int32_t c = part.Left; c < part.Right; ++c)
+                block.values.insert(block.values.end(), cells[c] + part.Top, cells[c] + part.Bottom);
+        });
+    return block;
+}
+
+TClipBlock ClipboardBlock()
+{
+    if (ClipAllLayers)
+        return *ClipAllLayers;
+    TClipBlock block;
+    block.layer = ClipLayer;
+    block.origin = ClipOrigin;
+    // A size that the clipboard's cells do not have is cut down to them.
+    block.width = std::min(ClipWidth, ClipData.Columns());
+    block.height = std::min(ClipHeight, ClipData.Rows());
+    if (block.Empty())
+        return block;
+    block.values.reserve(block.CellsPerLayer());
+    for (int32_t i = 0; i < block.width; ++i)
+        block.values.insert(block.values.end(), ClipData[i], ClipData[i] + block.height);
+    return block;
+}
+
+void SetClipboard(TClipBlock block)
+{
+    const int32_t width = std::max(block.width, 0), height = std::max(block.height, 0);
+    TChipLayer data(width, height, 0);
+    for (int32_t i = 0; i < width && height > 0; ++i)
+        std::copy_n(block.values.begin() + ptrdiff_t(size_t(i) * size_t(height)), height, data[i]);
+    std::optional<TClipBlock> all;
+    if (block.layers != 1)
+        all = std::move(block);
+    // Nothing changes until every allocation is done.
+    ClipData.Swap(data);
+    ClipWidth = width;
+    ClipHeight = height;
+    ClipLayer = all ? LayerBack : block.layer;
+    ClipOrigin = all ? all->origin : block.origin;
+    ClipAllLayers = std::move(all);
+}
 
 bool CopySelection(int layer)
 {
-    if (!SelectionValid(SelRect))
+    std::optional<TClipBlock> block = CopyBlock(SelRect, layer);
+    if (!block)
         return false;
-    bool copied = false;
-    WithEditLayer(layer, [&](const auto& cells, auto) {
-        const TRect part = SelectionOn(cells);
-        const int32_t width = part.Right - part.Left, height = part.Bottom - part.Top;
-        TChipLayer clip(width, height, 0);
-        for (int32_t i = 0; i < width; ++i)
-            for (int32_t j = 0; j < height; ++j)
-                clip[i][j] = cells[part.Left + i][part.Top + j]; // hit values zero-extended
-        ClipData.Swap(clip);
-        ClipWidth = width;
-        ClipHeight = height;
-        ClipLayer = layer;
-        copied = true;
-    });
-    return copied;
+    SetClipboard(std::move(*block));
+    return true;
+}
+
+TCellChanges EmptyCells(const TRect& rect, int layer, bool allLayers)
+{
+    TCellChanges changes;
+    if (!SelectionValid(rect))
+        return changes;
+    const TRect part = OnStage(rect);
+    for (int index : {LayerBack, LayerFore, LayerHit}) {
+        if (!allLayers && index != layer)
+            continue;
+        WithEditLayer(index, [&](const auto& cells, auto empty) {
+            for (int32_t c = part.Left; c < part.Right; ++c)
+                for (int32_t r = part.Top; r < part.Bottom; ++r)
+                    if (cells[c][r] != empty)
+                        changes.push_back({index, {c, r}, cells[c][r], empty});
+        });
+    }
+    Apply(changes);
+    return changes;
 }
 
 TCellChanges CutSelection(int layer)
 {
-    TCellChanges changes;
-    if (!SelectionValid(SelRect))
-        return changes;
-    WithEditLayer(layer, [&](const auto& cells, auto empty) {
-        const TRect part = SelectionOn(cells);
-        for (int32_t c = part.Left; c < part.Right; ++c)
-            for (int32_t r = part.Top; r < part.Bottom; ++r)
-                if (cells[c][r] != empty)
-                    changes.push_back({layer, {c, r}, cells[c][r], empty});
-    });
-    if (!CopySelection(layer))
+    if (!SelectionValid(SelRect) || !CopySelection(layer))
         return {};
+    return EmptyCells(SelRect, layer);
+}
+
+TCellChanges PasteBlock(const TClipBlock& block, int64_t column, int64_t row)
+{
+    TCellChanges changes;
+    if (block.Empty() || block.values.size() != block.CellsPerLayer() * size_t(block.layers))
+        return changes;
+    for (int32_t k = 0; k < block.layers; ++k) {
+        const int layer = block.LayerAt(k);
+        WithEditLayer(layer, [&](const auto& cells, auto empty) {
+            using Cell = decltype(empty);
+            // Only the part of the block that lies on the layer, in wide arithmetic.
+            const int64_t left = std::max<int64_t>(column, 0), top = std::max<int64_t>(row, 0);
+            const int64_t right = std::min<int64_t>(column + block.width, cells.Columns());
+            const int64_t bottom = std::min<int64_t>(row + block.height, cells.Rows());
+            for (int64_t c = left; c < right; ++c)
+                for (int64_t r = top; r < bottom; ++r) {
+                    const Cell value = Cell(block.At(k, int32_t(c - column), int32_t(r - row))); // low 8 bits
+                    const Cell old = cells[int32_t(c)][int32_t(r)];
+                    if (old != value)
+                        changes.push_back({layer, {int32_t(c), int32_t(r)}, old, value});
+                }
+        });
+    }
     Apply(changes);
     return changes;
 }
@@ -65,21 +157,42 @@ std::optional<TCellChanges> PasteClip()
 {
     if (ClipWidth <= 0 || ClipHeight <= 0)
         return std::nullopt;
-    const int32_t width = std::min(ClipWidth, ClipData.Columns()), height = std::min(ClipHeight, ClipData.Rows());
-    TCellChanges changes;
-    WithEditLayer(ClipLayer, [&](const auto& cells, auto empty) {
-        using Cell = decltype(empty);
-        for (int32_t i = 0; i < width; ++i)
-            for (int32_t j = 0; j < height; ++j) {
-                const int64_t c = int64_t(PastePosX) + i, r = int64_t(PastePosY) + j;
-                if (!cells.Contains(c, r))
-                    continue;
-                const Cell value = Cell(ClipData[i][j]); // the low 8 bits into the hit layer
-                const Cell old = cells[int32_t(c)][int32_t(r)];
-                if (old != value)
-                    changes.push_back({ClipLayer, {int32_t(c), int32_t(r)}, old, value});
+    return PasteBlock(ClipboardBlock(), PastePosX, PastePosY);
+}
+
+TCellChanges MoveCells(const TRect& rect, int layer, bool allLayers, int64_t dx, int64_t dy)
+{
+    const std::optional<TClipBlock> block = CopyBlock(rect, layer, allLayers);
+    if (!block || block->Empty() || (dx == 0 && dy == 0))
+        return {};
+    TCellChanges emptied = EmptyCells(rect, layer, allLayers);
+    TCellChanges placed;
+    try {
+        placed = PasteBlock(*block, int64_t(block->origin.column) + dx, int64_t(block->origin.row) + dy);
+        // A cell both emptied and covered again is one change, from its first value to its last.
+        const auto key = [](const TCellChange& c) { return std::tie(c.layer, c.cell.column, c.cell.row); };
+        const auto byCell = [&](const TCellChange& a, const TCellChange& b) { return key(a) < key(b); };
+        std::sort(emptied.begin(), emptied.end(), byCell);
+        std::vector<bool> covered(emptied.size());
+        for (TCellChange& change : placed) {
+            const auto it = std::lower_bound(emptied.begin(), emptied.end(), change, byCell);
+            if (it != emptied.end() && key(*it) == key(change)) {
+                change.before = it->before;
+                covered[size_t(it - emptied.begin())] = true;
             }
-    });
-    Apply(changes);
-    return changes;
+        }
+        std::erase_if(placed, [](const TCellChange& c) { return c.before == c.after; });
+        placed.reserve(placed.size() + emptied.size());
+        for (size_t i = 0; i < emptied.size(); ++i)
+            if (!covered[i])
+                placed.push_back(emptied[i]);
+    } catch (...) {
+        // Out of memory for the record: both places as they were.
+        for (const TCellChange& change : placed)
+            WriteLayerCell(change.layer, change.cell, change.before);
+        for (const TCellChange& change : emptied)
+            WriteLayerCell(change.layer, change.cell, change.before);
+        throw;
+    }
+    return placed;
 }

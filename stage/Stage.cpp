@@ -1,6 +1,7 @@
 #include "stage/Stage.h"
 
 #include "platform/AvailableMemory.h"
+#include "stage/Clipboard.h"
 #include "stage/History.h"
 #include "stage/Stamp.h"
 
@@ -20,6 +21,8 @@ void ResetModule()
     ClipData = {};
     ClipWidth = ClipHeight = 0;
     ClipLayer = 0;
+    ClipOrigin = {};
+    ClipAllLayers.reset();
     PastePosX = PastePosY = 0;
     PenStamp = {};
     MapChipBmp.reset();

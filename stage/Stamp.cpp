@@ -52,18 +52,20 @@ bool FlipStamp(bool leftRight)
     TStamp& stamp = PenStamp;
     if (stamp.values.size() < 2 || stamp.values.size() != size_t(stamp.width) * size_t(stamp.height))
         return false;
-    const size_t height = size_t(stamp.height);
-    if (leftRight) {
-        // Whole columns change places.
-        for (size_t i = 0, j = size_t(stamp.width) - 1; i < j; ++i, --j)
-            std::swap_ranges(stamp.values.begin() + ptrdiff_t(i * height),
-                stamp.values.begin() + ptrdiff_t((i + 1) * height), stamp.values.begin() + ptrdiff_t(j * height));
-    } else {
-        for (size_t i = 0; i < size_t(stamp.width); ++i)
-            std::reverse(
-                stamp.values.begin() + ptrdiff_t(i * height), stamp.values.begin() + ptrdiff_t((i + 1) * height));
-    }
+    FlipBlock(stamp.values.data(), stamp.width, stamp.height, leftRight);
     return true;
+}
+
+void FlipBlock(uint16_t* values, int32_t width, int32_t height, bool leftRight)
+{
+    const size_t rows = size_t(std::max(height, 0)), columns = size_t(std::max(width, 0));
+    if (leftRight) {
+        for (size_t i = 0, j = columns - 1; columns > 0 && i < j; ++i, --j)
+            std::swap_ranges(values + i * rows, values + (i + 1) * rows, values + j * rows);
+    } else {
+        for (size_t i = 0; i < columns; ++i)
+            std::reverse(values + i * rows, values + (i + 1) * rows);
+    }
 }
 
 void TStampStroke::Begin()

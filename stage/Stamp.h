@@ -46,6 +46,11 @@ bool TakeStampFromLayer(int layer, const TRect& rect);
 // cell.
 bool FlipStamp(bool leftRight);
 
+// Flips a block of width x height values stored column by column: left to right (whole columns
+// change places) or top to bottom (each column reversed). The stamp and the clipboard's blocks
+// turn over alike.
+void FlipBlock(uint16_t* values, int32_t width, int32_t height, bool leftRight);
+
 // The cells one stroke of the stamp has painted, so that no cell is painted twice in one stroke
 // however the block's places overlap along a drag.
 class TStampStroke {

@@ -1,7 +1,9 @@
 // A pen stroke across the stage view: the press and every move onto a new cell store the cell,
 // record it in the stroke's step of the history, and rebuild and repaint the whole view. A move
 // must cost well under a display frame (16 ms). The same stroke with a stamp of 3 x 3 chips puts
-// the block down at every move: goal, at most 1.2 times the pen's time a move.
+// the block down at every move: goal, at most 1.2 times the pen's time a move. A paste's preview
+// of 64 x 64 cells following the pointer along the same path redraws the view with the block over
+// it at every move: goal, at most 1.5 times the pen's time a move.
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "editor/Form.h"
@@ -91,12 +93,48 @@ void BM_StampDragAcrossCells(benchmark::State& state)
 }
 BENCHMARK(BM_StampDragAcrossCells)->Unit(benchmark::kMillisecond);
 
+// The preview of a paste of 64 x 64 chips (more than the view shows) following the pointer, no
+// button held, along the pen's path: every move onto a new cell redraws the view with the block.
+void BM_PastePreviewFollowsPointer(benchmark::State& state)
+{
+    ResetModule();
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    QCoreApplication::processEvents();
+    FillStage(form);
+    TPaintCounter repaints(form.ImgBack);
+
+    TClipBlock block{1, LayerFore, 64, 64, {0, 0}, {}};
+    for (int i = 0; i < 64 * 64; ++i)
+        block.values.push_back(uint16_t(i % 2048));
+    std::vector<QPoint> path;
+    for (int i = 0; i <= Moves; ++i)
+        path.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
+
+    for (auto _ : state) {
+        form.BeginPastePreview(block);
+        for (int i = 1; i <= Moves; ++i)
+            Send(form.ImgBack, QEvent::MouseMove, path[i], Qt::NoButton, Qt::NoButton);
+        form.EndPastePreview(false);
+    }
+    if (form.PasteTool().Place() != TCell{Moves % 32, Moves / 32})
+        state.SkipWithError("the preview did not follow the pointer");
+    state.counters["per_move"] =
+        benchmark::Counter(Moves + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
+    Form1 = nullptr;
+}
+BENCHMARK(BM_PastePreviewFollowsPointer)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return RunWithRatios(
-        argc, argv, {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2}});
+    return RunWithRatios(argc, argv,
+        {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2},
+            {"paste preview of 64 x 64 / pen drag, per move", "BM_PastePreviewFollowsPointer", "BM_PenDragAcrossCells",
+                1.5}});
 }

@@ -135,3 +135,157 @@ TEST(Clipboard, PasteLeavesOutWhatLiesOffTheStageOnEverySide)
         EXPECT_EQ(MapBack, TChipLayer(32, 28, ChipNone));
     }
 }
+
+namespace {
+
+// Every cell of every layer a value of its own, so that a misplaced cell shows.
+void NumberedStage()
+{
+    FreshStage();
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = uint16_t(c * 100 + r);
+            MapFore[c][r] = uint16_t(5000 + c * 100 + r);
+            MapHit[c][r] = uint8_t((c + r) % 15);
+        }
+}
+
+struct TStageCopy {
+    TChipLayer back = MapBack, fore = MapFore;
+    THitLayer hit = MapHit;
+    bool operator==(const TStageCopy&) const = default;
+};
+
+} // namespace
+
+TEST(Clipboard, ABlockOfAllLayersCopiesAndPastesTheThreeTogether)
+{
+    NumberedStage();
+    const std::optional<TClipBlock> block = CopyBlock({2, 3, 5, 5}, LayerHit, true);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->layers, 3);
+    EXPECT_EQ(block->width, 3);
+    EXPECT_EQ(block->height, 2);
+    EXPECT_EQ(block->origin, (TCell{2, 3}));
+    EXPECT_EQ(block->At(0, 1, 1), 304);
+    EXPECT_EQ(block->At(1, 2, 0), 5403);
+    EXPECT_EQ(block->At(2, 0, 1), 6);
+
+    // Through the clipboard: the popup's paste writes all three.
+    SetClipboard(*block);
+    EXPECT_EQ(ClipboardBlock(), *block);
+    PastePosX = 20;
+    PastePosY = 10;
+    const std::optional<TCellChanges> changes = PasteClip();
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->size(), 18u);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_EQ(MapBack[20 + i][10 + j], (2 + i) * 100 + 3 + j);
+            EXPECT_EQ(MapFore[20 + i][10 + j], 5000 + (2 + i) * 100 + 3 + j);
+            EXPECT_EQ(MapHit[20 + i][10 + j], (2 + i + 3 + j) % 15);
+        }
+
+    // A copy of one layer replaces it: the popup's paste writes that layer alone again.
+    SelRect = {0, 0, 1, 1};
+    ASSERT_TRUE(CopySelection(LayerFore));
+    EXPECT_FALSE(ClipAllLayers);
+    EXPECT_EQ(ClipboardBlock().layers, 1);
+    EXPECT_EQ(ClipboardBlock().layer, LayerFore);
+}
+
+TEST(Clipboard, FlipsReorderCellsOfEveryLayerAsTheStampDoes)
+{
+    TClipBlock block{3, LayerBack, 3, 2, {0, 0}, {}};
+    for (uint16_t v = 0; v < 18; ++v)
+        block.values.push_back(v); // layer k, column i, row j: 6k + 2i + j
+    TClipBlock leftRight = block;
+    leftRight.Flip(true);
+    TClipBlock upDown = block;
+    upDown.Flip(false);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j) {
+                EXPECT_EQ(leftRight.At(k, i, j), block.At(k, 2 - i, j));
+                EXPECT_EQ(upDown.At(k, i, j), block.At(k, i, 1 - j));
+            }
+    leftRight.Flip(true);
+    EXPECT_EQ(leftRight, block);
+}
+
+TEST(Clipboard, EmptyCellsEmptiesTheSelectionOnTheStageOnly)
+{
+    NumberedStage();
+    MapHit[31][27] = HitNone; // empty already: no change
+    const TStageCopy before;
+    const TCellChanges changes = EmptyCells({30, 26, 40, 40}, LayerHit);
+    EXPECT_EQ(changes.size(), 3u);
+    EXPECT_EQ(MapHit[30][26], HitNone);
+    EXPECT_EQ(MapBack, before.back);
+    EXPECT_TRUE(EmptyCells({-1, -1, -1, -1}, LayerBack).empty());
+
+    EmptyCells({0, 0, 2, 1}, LayerBack, true);
+    EXPECT_EQ(MapBack[1][0], ChipNone);
+    EXPECT_EQ(MapFore[1][0], ChipNone);
+    EXPECT_EQ(MapHit[1][0], HitNone);
+    EXPECT_EQ(MapBack[2][0], 200);
+}
+
+TEST(Clipboard, MoveLeavesEmptyCellsBehindAndUndoRestoresBothPlaces)
+{
+    struct Case {
+        const char* what;
+        TRect rect;
+        bool all;
+        int64_t dx, dy;
+    };
+    const Case cases[] = {
+        {"inside the stage", {2, 2, 5, 4}, false, 10, 5},
+        {"overlapping its old place", {2, 2, 5, 4}, false, 1, 1},
+        {"across the right edge", {26, 2, 30, 6}, false, 4, 0},
+        {"across the top-left corner", {1, 1, 4, 4}, true, -2, -3},
+        {"wholly off the stage", {1, 1, 4, 4}, true, -100, 0},
+        {"all layers overlapping", {4, 4, 9, 9}, true, -2, 2},
+    };
+    for (const Case& c : cases) {
+        NumberedStage();
+        const TStageCopy before;
+        const TCellChanges changes = MoveCells(c.rect, LayerFore, c.all, c.dx, c.dy);
+        // Every cell against a move done by hand: empty the old place, then write the block.
+        TStageCopy expected = before;
+        for (int32_t col = c.rect.Left; col < c.rect.Right; ++col)
+            for (int32_t row = c.rect.Top; row < c.rect.Bottom; ++row) {
+                expected.fore[col][row] = ChipNone;
+                if (c.all) {
+                    expected.back[col][row] = ChipNone;
+                    expected.hit[col][row] = HitNone;
+                }
+            }
+        for (int32_t col = c.rect.Left; col < c.rect.Right; ++col)
+            for (int32_t row = c.rect.Top; row < c.rect.Bottom; ++row) {
+                const int64_t to = col + c.dx, down = row + c.dy;
+                if (!MapFore.Contains(to, down))
+                    continue;
+                expected.fore[int32_t(to)][int32_t(down)] = before.fore[col][row];
+                if (c.all) {
+                    expected.back[int32_t(to)][int32_t(down)] = before.back[col][row];
+                    expected.hit[int32_t(to)][int32_t(down)] = before.hit[col][row];
+                }
+            }
+        EXPECT_TRUE(TStageCopy() == expected) << c.what;
+
+        // Each cell once, so that writing the old values back restores both places.
+        std::vector<std::tuple<int, int32_t, int32_t>> cells;
+        for (const TCellChange& change : changes)
+            cells.emplace_back(change.layer, change.cell.column, change.cell.row);
+        std::sort(cells.begin(), cells.end());
+        EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << c.what;
+        for (const TCellChange& change : changes)
+            WriteLayerCell(change.layer, change.cell, change.before);
+        EXPECT_TRUE(TStageCopy() == before) << c.what;
+    }
+
+    // Onto itself: nothing changes.
+    NumberedStage();
+    EXPECT_TRUE(MoveCells({2, 2, 5, 4}, LayerBack, false, 0, 0).empty());
+}

@@ -163,7 +163,10 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                                     "Ctrl+Shift+S, 最近使ったファイル(&R), 以前の作業を復元(&W)..., "
                                     "旧データ取り込み(&I)..., マップチップ読み込み(&M)..., "
                                     "見取り図出力(&E)..., 終了(&Q) Ctrl+Q"),
-            QStringLiteral("編集(&E): 元に戻す Ctrl+Z, やり直し Ctrl+Y"),
+            QStringLiteral("編集(&E): 元に戻す Ctrl+Z, やり直し Ctrl+Y, 切り取り(&T) Ctrl+X, コピー(&C) Ctrl+C, "
+                           "全レイヤーをコピー(&L) Ctrl+Alt+C, 貼り付け(&P) Ctrl+V, "
+                           "位置を保って貼り付け(&K) Ctrl+Shift+V, 選択範囲を消去(&D) Del, すべて選択(&A) Ctrl+A, "
+                           "選択解除(&N) Esc"),
             QStringLiteral(
                 "表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "
                 "前景編集時に背景網掛け F5"),
