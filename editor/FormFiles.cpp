@@ -139,7 +139,7 @@ bool TForm1::LoadStageFile(
     if (step == StepName::Import) {
         // An imported stage is seen from its top left.
         MousePosX = MousePosY = 0;
-        ViewPosX = ViewPosY = 0;
+        PutViewAtScreen(0, 0);
     }
     ShowNewStage();
     return true;
