@@ -78,8 +78,12 @@ void DrawCellFrame(TBitmap& view, const TRect& cells, QRgb colour)
 {
     TCanvas canvas(view);
     const TViewPlace place = CurrentViewPlace();
-    const auto x = [&](int32_t column) { return ClampToView(ViewAtStage(place.left, place.zoom, int64_t(column) * CellSize)); };
-    const auto y = [&](int32_t row) { return ClampToView(ViewAtStage(place.top, place.zoom, int64_t(row) * CellSize)); };
+    const auto x = [&](int32_t column) {
+        return ClampToView(ViewAtStage(place.left, place.zoom, int64_t(column) * CellSize));
+    };
+    const auto y = [&](int32_t row) {
+        return ClampToView(ViewAtStage(place.top, place.zoom, int64_t(row) * CellSize));
+    };
     canvas.BrushColor = colour;
     canvas.FrameRect({x(cells.Left), y(cells.Top), x(cells.Right), y(cells.Bottom)});
 }

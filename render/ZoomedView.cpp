@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-// Drawn row by row: a view row is one stage row, and along it the view pixels that take the same
-// cell form a run. Zoomed in, each run's cell row is composed once as at zoom 1 and spread over
-// its pixels; zoomed out, a run's pixels pick their stage pixels out of the chips' rows.
+// Drawn row by row: a view row is one stage row. Zoomed in, the view pixels along it that take the
+// same cell form a run, whose cell row is composed once as at zoom 1 and spread over its pixels;
+// zoomed out, every view pixel picks its one stage pixel out of its cell's chips.
 
 namespace {
 
@@ -40,6 +40,50 @@ struct TAxis {
     }
 };
 
+// Pixel (x, k) of chips on a sheet, fast for the chips that lie wholly on it (all of them on a
+// sheet 256 pixels wide), and clipped as a copy would clip them for the others. -1: no pixel.
+class TChipPixels {
+public:
+    explicit TChipPixels(const TBitmap& sheet)
+        : sheet_(sheet), whole_(sheet.Width() >= 256 ? int64_t(sheet.Height() / CellSize) * 16 : 0)
+    {
+    }
+    int At(uint16_t n, int x, int k) const
+    {
+        if (n < whole_)
+            return sheet_.ScanLine((n / 16) * CellSize + k)[(n % 16) * CellSize + x];
+        const TChipRows chip = ChipRowsOf(n, &sheet_);
+        return k < chip.rows && x < chip.width ? chip.Row(k)[x] : -1;
+    }
+
+private:
+    const TBitmap& sheet_;
+    int64_t whole_;
+};
+
+// One view row zoomed out, from stage row r, row k of its chips: background, then the
+// foreground's pixels that are not transparent.
+void DrawFarRow(
+    uint8_t* out, const TAxis& across, int32_t r, int k, const TViewOptions& options, const TChipPixels& chips)
+{
+    for (int x = 0; x < ViewWidth; ++x) {
+        const int32_t c = across.cell[size_t(x)];
+        int pixel = BackdropIndex;
+        if (c >= 0) {
+            const int b = across.within[size_t(x)];
+            if (options.showBack && MapBack[c][r] != ChipNone) {
+                const int back = chips.At(MapBack[c][r], b, k);
+                pixel = back >= 0 ? back : pixel;
+            }
+            if (options.showFore && MapFore[c][r] != ChipNone) {
+                const int fore = chips.At(MapFore[c][r], b, k);
+                pixel = fore >= 0 && fore != TransparentIndex ? fore : pixel;
+            }
+        }
+        out[x] = uint8_t(pixel);
+    }
+}
+
 } // namespace
 
 bool RenderView(TBitmap& view, const TViewOptions& options)
@@ -65,9 +109,7 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
             runBegins.push_back(x);
     runBegins.push_back(ViewWidth);
 
-    TViewOptions shown = options;
-    if (zoomedOut)
-        shown.showHit = false;
+    const TChipPixels chips(*sheet);
     for (int y = 0; y < ViewHeight; ++y) {
         uint8_t* out = view.ScanLine(y);
         const int32_t r = down.cell[size_t(y)];
@@ -77,6 +119,8 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
         }
         if (r < 0) {
             std::memset(out, BackdropIndex, ViewWidth);
+        } else if (zoomedOut) {
+            DrawFarRow(out, across, r, down.within[size_t(y)], options, chips);
         } else {
             const int k = down.within[size_t(y)];
             const bool evenRow = (StageAtView(place.top, place.zoom, y) % 2) == 0;
@@ -87,24 +131,10 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
                     std::memset(out + begin, BackdropIndex, size_t(end - begin));
                     continue;
                 }
-                const TViewCell cell = ViewCellAt(shown, hatch, *sheet, c, r);
-                if (zoomedOut) {
-                    // Background, then the foreground's pixels that are not transparent.
-                    const uint8_t* back = cell.back.rows > k ? cell.back.Row(k) : nullptr;
-                    const uint8_t* fore = cell.fore.rows > k ? cell.fore.Row(k) : nullptr;
-                    for (int x = begin; x < end; ++x) {
-                        const int b = across.within[size_t(x)];
-                        uint8_t pixel = back && b < cell.back.width ? back[b] : BackdropIndex;
-                        if (fore && b < cell.fore.width && fore[b] != TransparentIndex)
-                            pixel = fore[b];
-                        out[x] = pixel;
-                    }
-                } else {
-                    uint8_t composed[CellSize];
-                    ComposeCellRow(cell, k, evenRow, composed);
-                    for (int x = begin; x < end; ++x)
-                        out[x] = composed[across.within[size_t(x)]];
-                }
+                uint8_t composed[CellSize];
+                ComposeCellRow(ViewCellAt(options, hatch, *sheet, c, r), k, evenRow, composed);
+                for (int x = begin; x < end; ++x)
+                    out[x] = composed[across.within[size_t(x)]];
             }
         }
         if (options.showGrid)

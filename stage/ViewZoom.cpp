@@ -36,15 +36,9 @@ TZoom ZoomOf(TZoomLevel level, int32_t stageWidth, int32_t stageHeight)
     return {};
 }
 
-TZoomLevel ZoomedIn(TZoomLevel level)
-{
-    return level == TZoomLevel::In4 ? level : TZoomLevel(int(level) - 1);
-}
+TZoomLevel ZoomedIn(TZoomLevel level) { return level == TZoomLevel::In4 ? level : TZoomLevel(int(level) - 1); }
 
-TZoomLevel ZoomedOut(TZoomLevel level)
-{
-    return level == TZoomLevel::Whole ? level : TZoomLevel(int(level) + 1);
-}
+TZoomLevel ZoomedOut(TZoomLevel level) { return level == TZoomLevel::Whole ? level : TZoomLevel(int(level) + 1); }
 
 int64_t ClampViewOrigin(int64_t origin, TZoom zoom, int64_t viewPixels, int64_t stagePixels)
 {

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr TZoomLevel Levels[] = {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2,
-    TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole};
+constexpr TZoomLevel Levels[] = {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2, TZoomLevel::Out4,
+    TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole};
 
 struct TStageSize {
     int32_t width, height;
 };
 // The start-up size, odd sizes that are no whole screens, one screen, a long strip and the
 // largest stage the editor's tests use.
-constexpr TStageSize Stages[] = {{512, 448}, {300, 1000}, {256, 224}, {5 * 256 + 40, 224 + 17},
-    {256, 100 * 224}, {64 * 256, 64 * 224}};
+constexpr TStageSize Stages[] = {
+    {512, 448}, {300, 1000}, {256, 224}, {5 * 256 + 40, 224 + 17}, {256, 100 * 224}, {64 * 256, 64 * 224}};
 
 std::string Where(TStageSize stage, TViewPlace place, int x, int y)
 {
@@ -129,14 +129,14 @@ TEST(ViewZoomTest, ZoomingOutAndBackInAtAPointReturnsToTheSamePlace)
         const int64_t x = StageAtView(start.left, start.zoom, p.first);
         for (; level != TZoomLevel::Out16;) {
             level = ZoomedOut(level);
-            place = ZoomAbout(place, ZoomOf(level, stage.width, stage.height), p.first, p.second, stage.width,
-                stage.height);
+            place = ZoomAbout(
+                place, ZoomOf(level, stage.width, stage.height), p.first, p.second, stage.width, stage.height);
             EXPECT_EQ(StageAtView(place.left, place.zoom, p.first), x);
         }
         for (; level != TZoomLevel::In4;) {
             level = ZoomedIn(level);
-            place = ZoomAbout(place, ZoomOf(level, stage.width, stage.height), p.first, p.second, stage.width,
-                stage.height);
+            place = ZoomAbout(
+                place, ZoomOf(level, stage.width, stage.height), p.first, p.second, stage.width, stage.height);
             EXPECT_EQ(StageAtView(place.left, place.zoom, p.first), x);
         }
         place = ZoomAbout(place, {2, 1}, p.first, p.second, stage.width, stage.height);

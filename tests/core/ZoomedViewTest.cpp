@@ -79,8 +79,8 @@ TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
 
 TEST_F(ZoomedViewTest, AtZoomOneOnScreensTheViewIsTheStageViewsOwn)
 {
-    const TViewOptions options{.showBack = true, .showFore = true, .showHit = true, .showGrid = true, .editLayer = 1,
-        .selectionTool = true};
+    const TViewOptions options{
+        .showBack = true, .showFore = true, .showHit = true, .showGrid = true, .editLayer = 1, .selectionTool = true};
     SelRect = {3, 2, 40, 20};
     PutViewAtScreen(-1, 1);
     TBitmap zoomed, own;

@@ -37,7 +37,8 @@ protected:
     QPoint MiniMapScreen(int column, int row) const
     {
         const QFontMetrics metrics(form->LblMiniMap->font());
-        return {column * metrics.horizontalAdvance(QStringLiteral("□")) + metrics.horizontalAdvance(QStringLiteral("□")) / 2,
+        return {column * metrics.horizontalAdvance(QStringLiteral("□")) +
+                metrics.horizontalAdvance(QStringLiteral("□")) / 2,
             row * metrics.lineSpacing() + metrics.height() / 2};
     }
 };
@@ -69,15 +70,19 @@ TEST_F(ZoomTest, EveryToolEditsTheCellUnderThePointerAtEveryZoom)
         ViewZoomLevel = c.level;
         PutViewAtScreen(0, 0);
         form->MapDraw();
-        const auto where = [&] { return std::to_string(int(c.level)) + " at " + std::to_string(c.at.x()) + "," + std::to_string(c.at.y()); };
+        const auto where = [&] {
+            return std::to_string(int(c.level)) + " at " + std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
+        };
 
         // The pen, and the labels under the view.
         MapBack.Fill(ChipNone);
         Mouse::Move(form->ImgBack, c.at);
-        EXPECT_EQ(form->LblMousePosP->Caption(), QStringLiteral("(%1個目, %2個目) ").arg(c.column).arg(c.row)) << where();
+        EXPECT_EQ(form->LblMousePosP->Caption(), QStringLiteral("(%1個目, %2個目) ").arg(c.column).arg(c.row))
+            << where();
         Mouse::Click(form->ImgBack, Qt::LeftButton, c.at);
         EXPECT_EQ(MapBack[c.column][c.row], 7) << where();
-        EXPECT_EQ(std::count(MapBack[0], MapBack[0] + size_t(MapBack.Columns()) * size_t(MapBack.Rows()), 7), 1) << where();
+        EXPECT_EQ(std::count(MapBack[0], MapBack[0] + size_t(MapBack.Columns()) * size_t(MapBack.Rows()), 7), 1)
+            << where();
 
         // The fill, the rectangle and the selection take the same cell.
         MapBack.Fill(ChipNone);
