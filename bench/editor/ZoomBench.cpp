@@ -34,12 +34,12 @@ constexpr TViewOptions EveryLayer{.showBack = true,
     .editLayer = LayerFore,
     .selectionTool = true};
 
-// level 2 (zoom 1) on whole screens is today's redraw, the baseline.
-void BM_RedrawAtZoom(benchmark::State& state)
+// At zoom 1 on whole screens: today's redraw, the baseline.
+void BM_RedrawAtZoom(benchmark::State& state, TZoomLevel level)
 {
     FillLargestStage();
     SelRect = {500, 400, 520, 420};
-    ViewZoomLevel = TZoomLevel(state.range(0));
+    ViewZoomLevel = level;
     const TZoom zoom = ZoomOf(ViewZoomLevel, StageWidth, StageHeight);
     // The view's middle on the stage's middle.
     PutView({StageWidth / 2 - StageSpan(zoom, ViewWidth / 2), StageHeight / 2 - StageSpan(zoom, ViewHeight / 2), zoom});
@@ -51,7 +51,14 @@ void BM_RedrawAtZoom(benchmark::State& state)
         benchmark::DoNotOptimize(view.ScanLine(0));
     }
 }
-BENCHMARK(BM_RedrawAtZoom)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, 4, TZoomLevel::In4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, 2, TZoomLevel::In2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out2, TZoomLevel::Out2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out4, TZoomLevel::Out4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out8, TZoomLevel::Out8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
 
 void Wheel(QWidget* view, int notches, Qt::KeyboardModifiers modifiers)
 {
@@ -102,12 +109,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const char* names[] = {"4", "2", "1", "1/2", "1/4", "1/8", "1/16", "whole (1/32)"};
     std::vector<TRatioGoal> goals;
-    for (int level = 0; level < 8; ++level)
-        if (level != 2)
-            goals.push_back({std::string("redraw at ") + names[level] + " / at 1",
-                "BM_RedrawAtZoom/" + std::to_string(level), "BM_RedrawAtZoom/2", 1.5});
+    for (const std::string level : {"4", "2", "out2", "out4", "out8", "out16", "whole"})
+        goals.push_back({"redraw at " + level + " / at 1", "BM_RedrawAtZoom/" + level, "BM_RedrawAtZoom/1", 1.5});
     goals.push_back({"ctrl + wheel step / a display frame of 16 ms", "BM_WheelZoomStep", "BM_DisplayFrame", 1});
     goals.push_back({"wheel scroll step / a display frame of 16 ms", "BM_WheelScrollStep", "BM_DisplayFrame", 1});
     return RunWithRatios(argc, argv, goals);
