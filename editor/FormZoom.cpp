@@ -6,6 +6,7 @@
 #include "stage/Stage.h"
 
 #include <QFontMetrics>
+#include <bit>
 
 namespace {
 
@@ -49,12 +50,9 @@ void TForm1::ZoomOutClick() { ZoomViewTo(ZoomedOut(ViewZoomLevel), ViewWidth / 2
 
 void TForm1::ZoomOneClick()
 {
-    // Back to the view the buttons move: zoom 1 on whole screens, from the screen that holds the
-    // view's top-left pixel once the middle is kept.
-    const TViewPlace before = CurrentViewPlace();
-    ViewZoomLevel = TZoomLevel::One;
-    PutView(ZoomAbout(before, {}, ViewWidth / 2, ViewHeight / 2, StageWidth, StageHeight));
-    PutViewAtScreen(ViewPosX, ViewPosY);
+    // Back to the view the buttons move: zoom 1 on whole screens, on the screens nearest to
+    // where zoom 1 keeping the view's middle would stand (within the buttons' limits, as that is).
+    PutViewOnNearestScreen(ZoomAbout(CurrentViewPlace(), {}, ViewWidth / 2, ViewHeight / 2, StageWidth, StageHeight));
     MapDraw();
     MiniMapDraw();
     ShowZoomLevel();
@@ -147,15 +145,21 @@ bool TForm1::PanMouseUp(TMouseButton Button)
 void TForm1::LblMiniMapMouseDown(int X, int Y)
 {
     // The label's text starts at its top-left corner, one character a screen, one line a row of
-    // screens; both squares are as wide.
+    // screens. The characters are measured as the label lays them out, whatever font draws them.
     const QFontMetrics metrics(LblMiniMap->font());
-    const int width = metrics.horizontalAdvance(QStringLiteral("□")), height = metrics.lineSpacing();
-    if (X < 0 || Y < 0 || width <= 0 || height <= 0)
+    const int height = metrics.lineSpacing();
+    if (X < 0 || Y < 0 || height <= 0)
         return;
-    const int64_t column = X / width, row = Y / height;
     const QStringList lines = LblMiniMap->Caption().split(QStringLiteral("\r\n"));
-    if (row >= lines.size() || column >= lines[int(row)].size())
+    const int64_t row = Y / height;
+    if (row >= lines.size() || X >= metrics.horizontalAdvance(lines[int(row)]))
         return;
+    // The last character that begins at or before X.
+    const QString& line = lines[int(row)];
+    int column = 0;
+    for (int step = int(std::bit_floor(unsigned(line.size()))); step > 0; step /= 2)
+        if (column + step < line.size() && metrics.horizontalAdvance(line.left(column + step)) <= X)
+            column += step;
     if (ViewPosX == column && ViewPosY == row && ViewOffsetX == 0 && ViewOffsetY == 0)
         return;
     PutViewAtScreen(int32_t(column), int32_t(row));

@@ -91,4 +91,11 @@ void PutViewAtScreen(int32_t x, int32_t y)
     ViewOffsetX = ViewOffsetY = 0;
 }
 
+void PutViewOnNearestScreen(const TViewPlace& place)
+{
+    ViewZoomLevel = TZoomLevel::One;
+    PutViewAtScreen(int32_t(FloorDiv(place.left + ScreenWidth / 2, ScreenWidth)),
+        int32_t(FloorDiv(place.top + ScreenHeight / 2, ScreenHeight)));
+}
+
 bool ViewOnScreens() { return ViewZoomLevel == TZoomLevel::One && ViewOffsetX == 0 && ViewOffsetY == 0; }

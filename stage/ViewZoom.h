@@ -68,5 +68,7 @@ TViewPlace CurrentViewPlace();
 void PutView(const TViewPlace& place);
 // The view at a screen, on its first pixel; the zoom stays.
 void PutViewAtScreen(int32_t x, int32_t y);
+// Zoom 1 on the screen nearest to place's top-left corner.
+void PutViewOnNearestScreen(const TViewPlace& place);
 // Zoom 1 at a whole screen: the view the buttons move, drawn as it always was.
 bool ViewOnScreens();

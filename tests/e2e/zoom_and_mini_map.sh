@@ -33,7 +33,7 @@ perl -e '
 ' >"$work/stage.dat"
 
 start_editor "$exe" "$work" "$work/stage.dat" --sheet "$work/sheet.bmp"
-view_x=7 view_y=$((7 + CLIENT_TOP))     # the view's top-left in the window: (4, 4) + 1 + 2
+view_x=6 view_y=$((6 + CLIENT_TOP))     # the view's top-left in the window: (4, 4) + 1 + 1
 shot() { import -window "$WID" "$work/shot.png"; }
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$((view_x + $1)),$((view_y + $2))}]" info:; }
 
@@ -61,7 +61,7 @@ band_y=$((CLIENT_TOP + 492 + 6))
 dark=$(convert "$work/shot.png" -crop 300x1+4+$band_y +repage txt:- |
   awk -F'[(,)]' 'NR > 1 && $3 + $4 + $5 < 200 { print $1 + 0 }' | sort -n | uniq)
 read -r first second glyph <<<"$(echo "$dark" | awk 'NR == 1 { a = $1 } prev != "" && $1 > prev + 1 && !b { b = $1; w = prev - a + 1 } { prev = $1 } END { print a, b, w }')"
-[ -n "$second" ] || { echo "no two filled squares on the mini map's first row"; exit 1; }
+[ -n "$second" ] || { echo "no two filled squares on the mini map's first row: $(echo $dark)"; exit 1; }
 advance=$((second - first))
 xdotool mousemove --window "$WID" $((4 + first + 2 * advance + glyph / 2)) $band_y sleep 0.1 click 1
 sleep 0.5
@@ -75,7 +75,7 @@ done
 # At 1/2 about the middle the view's corner is stage pixel (256, -224): view (100, 300) is stage
 # pixel (456, 376), cell (28, 23) of screen (1, 1).
 keys ctrl+minus
-click_at $((4 + 2 + 1 + 100)) $((4 + 2 + 1 + 300))
+click_at $((6 + 100)) $((6 + 300))
 save_as painted
 cell() { od -An -tx2 -j $((12 + 2 * ($2 * 64 + $1))) -N 2 "$work/painted.dat" | tr -d ' '; }
 [ "$(cell 28 23)" = 0000 ] && [ "$(cell 27 23)" = 0005 ] && [ "$(cell 28 24)" = 0005 ] || {
