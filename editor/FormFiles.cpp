@@ -194,6 +194,9 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
+    // Space let go in another window never comes here: the pan's key ends with the activation.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && spaceHeld_)
+        SpaceKey(false);
 }
 
 void TForm1::AskAboutChangedFile()

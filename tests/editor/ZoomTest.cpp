@@ -216,6 +216,15 @@ TEST_F(ZoomTest, WheelAndPanKeepToTheEdgesAsTheButtonsDo)
     EXPECT_EQ(CurrentViewPlace(), (TViewPlace{-256, -224, {}}));
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_NE(form->ImgBack->cursor().shape(), Qt::OpenHandCursor);
+    // Space let go while another window was active: the pan ends with the window's activation.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+    QEvent deactivated(QEvent::ActivationChange);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::sendEvent(form.get(), &deactivated);
+    EXPECT_NE(form->ImgBack->cursor().shape(), Qt::OpenHandCursor);
+    QApplication::setActiveWindow(form.get());
     Mouse::Click(form->ImgBack, Qt::LeftButton, middle); // the pen again
     EXPECT_NE(MapBack[0][0], ChipNone);
 }
