@@ -3,6 +3,7 @@
 #include "editor/Messages.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -157,6 +158,20 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
     RunHandler([&] {
         if (OnMouseMove)
             OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), PixelX(event), PixelY(event));
+    });
+}
+
+void TImage::wheelEvent(QWheelEvent* event)
+{
+    if (!OnMouseWheel) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint delta = event->angleDelta();
+    RunHandler([&] {
+        OnMouseWheel(delta.x(), delta.y(), ShiftStateOf(event->modifiers(), event->buttons()),
+            qFloor(event->position().x()), qFloor(event->position().y()));
     });
 }
 

@@ -101,6 +101,9 @@ public:
     TMouseHandler OnMouseDown, OnMouseUp;
     TMouseMoveHandler OnMouseMove;
     TNotifyHandler OnMouseLeave; // the pointer left the control
+    // The wheel turned over the control: eighths of a degree across and down (120 a notch, away
+    // from the user positive), at the pointer.
+    std::function<void(int deltaX, int deltaY, TShiftState, int, int)> OnMouseWheel;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -108,6 +111,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QImage picture_;

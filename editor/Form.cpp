@@ -9,16 +9,18 @@
 #include "editor/ToolIcons.h"
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
-#include "render/StageView.h"
+#include "render/ZoomedView.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -163,6 +165,7 @@ void TForm1::WireEvents()
     ImgBack->OnMouseMove = [this](TShiftState s, int x, int y) { ImgBackMouseMove(s, x, y); };
     ImgBack->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { ImgBackMouseUp(b, s, x, y); };
     ImgBack->OnMouseLeave = [this] { ImgBackMouseLeave(); };
+    ImgBack->OnMouseWheel = [this](int dx, int dy, TShiftState s, int x, int y) { ImgBackMouseWheel(dx, dy, s, x, y); };
     ImgHitChip->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { ImgHitChipMouseDown(b, s, x, y); };
     ImgMapChip->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { ImgMapChipMouseDown(b, s, x, y); };
     ImgMapChip->OnMouseMove = [this](TShiftState s, int x, int y) { ImgMapChipMouseMove(s, x, y); };
@@ -262,7 +265,7 @@ void TForm1::MapDraw()
         .showGrid = CheckGrid->Checked(),
         .hatchFore = CheckSpGrid->Checked(),
         .editLayer = RadioEdit->ItemIndex()};
-    if (!RenderStageView(view, options))
+    if (!RenderView(view, options))
         return;
     CurrentTool().DrawOver(view);
     ImgBack->ShowPicture(view);
@@ -318,6 +321,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             // Then the menu's keys, which the key preview leaves alone.
             if (RunMenuKey(*keyEvent))
                 return true;
+        }
+    }
+    // Space over the view: a left drag pans it. The key is the pan's alone then, so that it
+    // does not also press the focused button.
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (keyEvent && watched == (QApplication::focusWidget() ? QApplication::focusWidget() : this)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
+            const bool down = event->type() == QEvent::KeyPress;
+            if (!down || ImgBack->rect().contains(ImgBack->mapFromGlobal(QCursor::pos()))) {
+                SpaceKey(down);
+                return down || spaceHeld_;
+            }
+        }
+    }
+    // The mini map answers a press and a drag of the left button.
+    if (watched == LblMiniMap && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        auto* mouseEvent = static_cast<QMouseEvent*>(event);
+        if (mouseEvent->buttons() & Qt::LeftButton) {
+            const QPoint at = mouseEvent->position().toPoint();
+            RunHandler([&] { LblMiniMapMouseDown(at.x(), at.y()); });
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -17,6 +17,7 @@
 #include "stage/LayerCell.h"
 #include "stage/StageEdit.h"
 #include "stage/StageLayers.h"
+#include "stage/ViewZoom.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -119,6 +120,11 @@ public:
     QAction* MenuShowHit;
     QAction* MenuShowGrid;
     QAction* MenuHatch;
+    QAction* MenuZoomIn;
+    QAction* MenuZoomOut;
+    QAction* MenuZoomOne;
+    QAction* MenuZoomWhole;
+    QAction* MenuZoomShown; // the zoom level, not an item to choose
     QAction* MenuAbout; // ヘルプ
 
     // The tools of the stage view, each with its tool button (none for a tool that has no place
@@ -237,6 +243,23 @@ public:
     void ImgBackMouseMove(TShiftState Shift, int X, int Y);
     void ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void ImgBackMouseLeave();
+
+    // Zoom, scrolling and the mini map (editor/FormZoom.cpp). The view keeps its size and place
+    // and shows more or fewer cells; the stage point under view point (X, Y) stays under it.
+    void ZoomViewTo(TZoomLevel level, int X, int Y);
+    // 拡大, 縮小, 等倍, 全体表示: about the view's middle.
+    void ZoomInClick();
+    void ZoomOutClick();
+    void ZoomOneClick();
+    void ZoomWholeClick();
+    // Ctrl + wheel zooms at the pointer (away from the user: nearer); the wheel scrolls up and
+    // down, Shift + wheel left and right, an eighth of the view a notch.
+    void ImgBackMouseWheel(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y);
+    // Moves the view by view pixels, kept at the stage's edges, and redraws it and the mini map.
+    void ScrollViewBy(int DX, int DY);
+    // A press or a drag with the left button on the mini map: the screen under the pointer goes
+    // to the view's top-left.
+    void LblMiniMapMouseDown(int X, int Y);
 
     // The palettes.
     void ImgHitChipMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -365,6 +388,24 @@ private:
     std::vector<TDeadSession> deadSessions_;
     // Restored work, removed once a snapshot of this editor holds it, or at a clean end.
     std::vector<TDeadSession> restored_;
+
+    // Space held over the view: a left drag pans it. The view point where the pan began, with the
+    // view's place then.
+    bool spaceHeld_ = false;
+    std::optional<QPoint> panFrom_;
+    TViewPlace panPlace_;
+    // Part of a wheel turn not yet a whole notch, per direction.
+    int wheelRest_[2] = {0, 0};
+    // Space pressed or released: the pointer over the view becomes a hand, or its own again.
+    void SpaceKey(bool down);
+    // The pan's part of the view's mouse; true when the event was the pan's.
+    bool PanMouseDown(TMouseButton Button, int X, int Y);
+    bool PanMouseMove(int X, int Y);
+    bool PanMouseUp(TMouseButton Button);
+    // Puts the view at place (kept at the edges), redraws the view and the mini map, and shows
+    // the zoom in the menu.
+    void ShowViewAt(const TViewPlace& place);
+    void ShowZoomLevel();
 
     // The chip where a left drag over the chip palette began (column and row of chips); the block
     // from it to the pointer is the pen's stamp.

@@ -138,7 +138,7 @@ bool TForm1::LoadStageFile(
     if (step == StepName::Import) {
         // An imported stage is seen from its top left.
         MousePosX = MousePosY = 0;
-        ViewPosX = ViewPosY = 0;
+        PutViewAtScreen(0, 0);
     }
     ShowNewStage();
     return true;
@@ -192,6 +192,9 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
+    // Space let go in another window never comes here: the pan's key ends with the activation.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && spaceHeld_)
+        SpaceKey(false);
 }
 
 void TForm1::AskAboutChangedFile()

@@ -93,6 +93,22 @@ void TForm1::CreateMenus()
     MenuShowHit = AddBoxItem(view, CheckHit->text(), Qt::Key_F3, CheckHit);
     MenuShowGrid = AddBoxItem(view, CheckGrid->text(), Qt::Key_F4, CheckGrid);
     MenuHatch = AddBoxItem(view, CheckSpGrid->text(), Qt::Key_F5, CheckSpGrid);
+    view->addSeparator();
+    MenuZoomIn =
+        AddItem(view, QStringLiteral("拡大(&I)"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomInClick(); });
+    // Ctrl++ is Ctrl+Shift+= on most keyboards; Ctrl+= works without Shift.
+    MenuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+    MenuZoomOut =
+        AddItem(view, QStringLiteral("縮小(&O)"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOutClick(); });
+    MenuZoomOne =
+        AddItem(view, QStringLiteral("等倍(&1)"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ZoomOneClick(); });
+    MenuZoomWhole =
+        AddItem(view, QStringLiteral("全体表示(&W)"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomWholeClick(); });
+    MenuZoomShown = view->addAction(QString());
+    MenuZoomShown->setEnabled(false);
+    keyedItems_ << MenuZoomIn << MenuZoomOut << MenuZoomOne << MenuZoomWhole;
+    ShowZoomLevel();
 
     CreateTools(menuBar()->addMenu(QStringLiteral("ツール(&T)")));
 

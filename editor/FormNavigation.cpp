@@ -12,6 +12,10 @@ void TForm1::StepView(int32_t& position, int step, bool allowed)
     if (!allowed)
         return;
     position += step;
+    // Between screens (after the wheel or a pan) or zoomed, the step keeps to the edges that
+    // the wheel keeps to.
+    if (!ViewOnScreens())
+        PutView(ClampViewPlace(CurrentViewPlace(), StageWidth, StageHeight));
     MapDraw();
     MiniMapDraw();
 }

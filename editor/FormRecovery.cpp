@@ -171,8 +171,7 @@ bool TForm1::RestoreSession(size_t index)
     UseSheet(std::make_unique<TBitmap>(std::move(snapshot->sheet)));
     SetCurrentFile(snapshot->stageFile);
     const bool viewFits = ViewFitsStage(snapshot->viewX, snapshot->viewY);
-    ViewPosX = viewFits ? snapshot->viewX : 0;
-    ViewPosY = viewFits ? snapshot->viewY : 0;
+    PutViewAtScreen(viewFits ? snapshot->viewX : 0, viewFits ? snapshot->viewY : 0);
     if (snapshot->editLayer >= LayerBack && snapshot->editLayer <= LayerHit)
         RadioEdit->SetItemIndex(snapshot->editLayer);
     restored_.push_back(std::move(deadSessions_[index]));

@@ -20,7 +20,7 @@ TLoadResult ImportV3Data(TMemoryStream& stream)
         return result;
     stage.SwapWithStage();
     MousePosX = MousePosY = 0;
-    ViewPosX = ViewPosY = 0;
+    PutViewAtScreen(0, 0);
     return result;
 }
 

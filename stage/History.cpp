@@ -83,7 +83,7 @@ private:
         const bool fits = ViewFitsStage(ViewPosX, ViewPosY);
         if (!fits) {
             MousePosX = MousePosY = 0;
-            ViewPosX = ViewPosY = 0;
+            PutViewAtScreen(0, 0);
         }
     }
 

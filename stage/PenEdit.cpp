@@ -4,9 +4,18 @@
 
 namespace {
 
-// Wide arithmetic: the point may lie far outside the view while a button is held.
-int64_t StageX(int X) { return int64_t(X) + int64_t(ViewPosX) * ScreenWidth; }
-int64_t StageY(int Y) { return int64_t(Y) + int64_t(ViewPosY) * ScreenHeight; }
+// Every tool reaches the stage through these two, at every zoom. Wide arithmetic: the point may
+// lie far outside the view while a button is held.
+int64_t StageX(int X)
+{
+    const TViewPlace view = CurrentViewPlace();
+    return StageAtView(view.left, view.zoom, X);
+}
+int64_t StageY(int Y)
+{
+    const TViewPlace view = CurrentViewPlace();
+    return StageAtView(view.top, view.zoom, Y);
+}
 
 } // namespace
 

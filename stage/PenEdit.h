@@ -1,7 +1,7 @@
 #pragma once
 // The pen's edits of single cells, and the pointer over the stage view. A point of the view lies
-// at stage pixel (X + ViewPosX x 256, Y + ViewPosY x 224); its cell is pixel div 16, truncating
-// toward zero.
+// at stage pixel (X + ViewPosX x 256, Y + ViewPosY x 224) at zoom 1, and in general where
+// stage/ViewZoom.h places it; its cell is pixel div 16, truncating toward zero.
 #include "stage/LayerCell.h"
 
 #include <optional>

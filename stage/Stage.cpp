@@ -15,7 +15,8 @@ void ResetModule()
     MapHit = {};
     CurMapChip = CurHitChip = 0;
     MousePosX = MousePosY = 0;
-    ViewPosX = ViewPosY = 0;
+    PutViewAtScreen(0, 0);
+    ViewZoomLevel = TZoomLevel::One;
     SelStart = SelEnd = {};
     SelRect = {};
     ClipData = {};
@@ -93,6 +94,6 @@ void InitStartupStage()
     MapHit = THitLayer(ColumnsOf(StageWidth), RowsOf(StageHeight), HitNone);
     CurMapChip = CurHitChip = 0;
     MousePosX = MousePosY = 0;
-    ViewPosX = ViewPosY = 0;
+    PutViewAtScreen(0, 0);
     StageHistory().Clear(); // the start-up stage counts as saved
 }

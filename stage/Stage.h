@@ -4,6 +4,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 #include "stage/Layer.h"
+#include "stage/ViewZoom.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,10 @@ inline int32_t CurMapChip;
 inline int32_t CurHitChip;
 inline int32_t MousePosX, MousePosY;
 inline int32_t ViewPosX, ViewPosY;
+// The view's pixels past the screen ViewPosX, ViewPosY (0 to 255 and 0 to 223): 0 unless the
+// wheel or a pan left the view between screens. Its zoom is the session's, never the file's.
+inline int32_t ViewOffsetX, ViewOffsetY;
+inline TZoomLevel ViewZoomLevel = TZoomLevel::One;
 inline TPoint SelStart, SelEnd;
 inline TRect SelRect;
 inline TChipLayer ClipData;

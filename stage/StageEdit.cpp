@@ -82,7 +82,7 @@ void PutChangedStage(const TStageChange& change, TStageLayers built, TStageLayer
         *replaced = std::move(built);
     if (change.viewHome) {
         MousePosX = MousePosY = 0;
-        ViewPosX = ViewPosY = 0;
+        PutViewAtScreen(0, 0);
     }
 }
 

@@ -1,0 +1,118 @@
+// The view redrawn at every zoom on the largest stage against today's redraw at zoom 1 (goal: at
+// most 1.5 times at every level), and one turn of the wheel over the window's view, which must
+// take less than a display frame (16 ms).
+#include "FilledStage.h"
+#include "Ratios.h"
+#include "editor/Form.h"
+#include "render/ZoomedView.h"
+#include "stage/Stage.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The largest stage with every layer full, a sheet of 2048 chips and the view in its middle.
+void FillLargestStage()
+{
+    FillStageForBench();
+    auto sheet = std::move(MapChipBmp);
+    auto hits = std::move(HitChipBmp);
+    FillLargeStageForBench();
+    MapChipBmp = std::move(sheet);
+    HitChipBmp = std::move(hits);
+}
+
+constexpr TViewOptions EveryLayer{.showBack = true,
+    .showFore = true,
+    .showHit = true,
+    .showGrid = true,
+    .hatchFore = true,
+    .editLayer = LayerFore,
+    .selectionTool = true};
+
+// At zoom 1 on whole screens: today's redraw, the baseline.
+void BM_RedrawAtZoom(benchmark::State& state, TZoomLevel level)
+{
+    FillLargestStage();
+    SelRect = {500, 400, 520, 420};
+    ViewZoomLevel = level;
+    const TZoom zoom = ZoomOf(ViewZoomLevel, StageWidth, StageHeight);
+    // The view's middle on the stage's middle.
+    PutView({StageWidth / 2 - StageSpan(zoom, ViewWidth / 2), StageHeight / 2 - StageSpan(zoom, ViewHeight / 2), zoom});
+    if (ViewZoomLevel == TZoomLevel::One)
+        PutViewAtScreen(ViewPosX, ViewPosY);
+    TBitmap view;
+    for (auto _ : state) {
+        RenderView(view, EveryLayer);
+        benchmark::DoNotOptimize(view.ScanLine(0));
+    }
+}
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, 4, TZoomLevel::In4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, 2, TZoomLevel::In2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out2, TZoomLevel::Out2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out4, TZoomLevel::Out4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out8, TZoomLevel::Out8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAtZoom, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
+
+void Wheel(QWidget* view, int notches, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at(200, 150);
+    QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+        modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &event);
+}
+
+// One notch of the wheel over the shown window, everything drawn: down and up in turn, zooming
+// (with Ctrl, between 1/16 and the whole stage, the farthest) or scrolling at 1/16.
+void WheelSteps(benchmark::State& state, Qt::KeyboardModifiers modifiers)
+{
+    ResetModule();
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    QCoreApplication::processEvents();
+    FillLargestStage();
+    for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
+        box->SetChecked(true);
+    form.ZoomViewTo(TZoomLevel::Out16, 256, 224);
+    int notches = -1;
+    for (auto _ : state) {
+        Wheel(form.ImgBack, notches, modifiers);
+        notches = -notches;
+    }
+    Form1 = nullptr;
+}
+
+void BM_WheelZoomStep(benchmark::State& state) { WheelSteps(state, Qt::ControlModifier); }
+BENCHMARK(BM_WheelZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_WheelScrollStep(benchmark::State& state) { WheelSteps(state, Qt::NoModifier); }
+BENCHMARK(BM_WheelScrollStep)->Unit(benchmark::kMillisecond);
+
+// The goal of a wheel step as a benchmark of its own: one display frame.
+void BM_DisplayFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+BENCHMARK(BM_DisplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<TRatioGoal> goals;
+    for (const std::string level : {"4", "2", "out2", "out4", "out8", "out16", "whole"})
+        goals.push_back({"redraw at " + level + " / at 1", "BM_RedrawAtZoom/" + level, "BM_RedrawAtZoom/1", 1.5});
+    goals.push_back({"ctrl + wheel step / a display frame of 16 ms", "BM_WheelZoomStep", "BM_DisplayFrame", 1});
+    goals.push_back({"wheel scroll step / a display frame of 16 ms", "BM_WheelScrollStep", "BM_DisplayFrame", 1});
+    return RunWithRatios(argc, argv, goals);
+}

@@ -1,0 +1,141 @@
+#include "Fixtures.h"
+#include "platform/Canvas.h"
+#include "render/ZoomedView.h"
+#include "stage/ViewZoom.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The whole stage as the view draws it at zoom 1 on whole screens, put together from views two
+// screens apart: what every other zoom must show, pixel for pixel, where it shows a stage pixel.
+TBitmap StitchedStage(const TViewOptions& options)
+{
+    TBitmap stage(StageWidth, StageHeight), view;
+    for (int32_t sy = 0; sy < StageHeight / 224; sy += 2)
+        for (int32_t sx = 0; sx < StageWidth / 256; sx += 2) {
+            PutViewAtScreen(sx, sy);
+            RenderStageView(view, options);
+            for (int y = 0; y < 448 && sy * 224 + y < StageHeight; ++y)
+                for (int x = 0; x < 512 && sx * 256 + x < StageWidth; ++x)
+                    stage.ScanLine(sy * 224 + y)[sx * 256 + x] = view.ScanLine(y)[x];
+        }
+    return stage;
+}
+
+class ZoomedViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreshStage();
+        ResizeStage(6 * 256, 4 * 224);
+        for (int32_t c = 0; c < MapBack.Columns(); ++c)
+            for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+                MapBack[c][r] = (c + r) % 5 == 0 ? ChipNone : uint16_t((c * 7 + r * 3) % 90);
+                MapFore[c][r] = (c * 3 + r) % 4 == 0 ? ChipNone : uint16_t((c * 11 + r) % 100);
+                MapHit[c][r] = uint8_t((c + 2 * r) % 16);
+            }
+        MapChipBmp = MakeTestSheet(64); // chips 64 and above lie off the sheet
+        HitChipBmp = std::make_unique<TBitmap>(256, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 256; ++x)
+                HitChipBmp->ScanLine(y)[x] = x % 16 < 8 ? uint8_t(100 + x / 16) : 255;
+    }
+};
+
+} // namespace
+
+TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
+{
+    const TViewOptions all{.showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = 1};
+    // Zoomed out only the background and the foreground show.
+    const TViewOptions farOff{.showBack = true, .showFore = true, .showHit = false, .hatchFore = false};
+    const TBitmap near = StitchedStage(all), far = StitchedStage(farOff);
+    const TViewPlace places[] = {{0, 0, {}}, {37, -13, {}}, {-256, -224, {}}, {1000, 555, {}}, {-3, 801, {}}};
+    for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2,
+             TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
+        ViewZoomLevel = level;
+        const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
+        const bool zoomedOut = zoom.out > 1;
+        for (TViewPlace place : places) {
+            place.zoom = zoom;
+            PutView(place);
+            TBitmap view;
+            ASSERT_TRUE(RenderView(view, all));
+            const TBitmap& stage = zoomedOut ? far : near;
+            int wrong = 0;
+            for (int y = 0; y < 448; ++y)
+                for (int x = 0; x < 512; ++x) {
+                    const int64_t sx = StageAtView(place.left, zoom, x), sy = StageAtView(place.top, zoom, y);
+                    const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
+                    const uint8_t expected = on ? stage.ScanLine(int(sy))[sx] : 15;
+                    wrong += view.ScanLine(y)[x] != expected;
+                }
+            EXPECT_EQ(wrong, 0) << "zoom " << zoom.in << "/" << zoom.out << " at " << place.left << "," << place.top;
+        }
+    }
+}
+
+TEST_F(ZoomedViewTest, AtZoomOneOnScreensTheViewIsTheStageViewsOwn)
+{
+    const TViewOptions options{
+        .showBack = true, .showFore = true, .showHit = true, .showGrid = true, .editLayer = 1, .selectionTool = true};
+    SelRect = {3, 2, 40, 20};
+    PutViewAtScreen(-1, 1);
+    TBitmap zoomed, own;
+    RenderView(zoomed, options);
+    RenderStageView(own, options);
+    EXPECT_EQ(zoomed.ToImage(), own.ToImage());
+}
+
+TEST_F(ZoomedViewTest, GridRunsAlongCellsZoomedInAndAlongScreensZoomedOut)
+{
+    const TViewOptions grid{.showBack = false, .showGrid = true};
+    TBitmap view;
+    const uint8_t line = [&] {
+        RenderView(view, grid);
+        return view.NearestIndex(clGray);
+    }();
+    const auto rowIsLine = [&](int y) { return view.ScanLine(y)[5] == line && view.ScanLine(y)[300] == line; };
+    const auto columnIsLine = [&](int x) { return view.ScanLine(5)[x] == line && view.ScanLine(300)[x] == line; };
+
+    ViewZoomLevel = TZoomLevel::In2;
+    PutView({8, 0, {2, 1}}); // half a cell in: the first line at view x 16
+    RenderView(view, grid);
+    EXPECT_TRUE(rowIsLine(0));
+    EXPECT_TRUE(rowIsLine(32));
+    EXPECT_FALSE(rowIsLine(16));
+    EXPECT_FALSE(columnIsLine(0));
+    EXPECT_TRUE(columnIsLine(16));
+    EXPECT_TRUE(columnIsLine(48));
+    EXPECT_FALSE(columnIsLine(32));
+
+    ViewZoomLevel = TZoomLevel::Out2;
+    PutView({0, 0, {1, 2}});
+    RenderView(view, grid);
+    for (int x : {0, 128, 256, 384})
+        EXPECT_TRUE(columnIsLine(x)) << x;
+    for (int y : {0, 112, 224, 336})
+        EXPECT_TRUE(rowIsLine(y)) << y;
+    EXPECT_FALSE(columnIsLine(8)); // no line per cell
+    EXPECT_FALSE(rowIsLine(8));
+}
+
+TEST_F(ZoomedViewTest, SelectionFrameZoomedInOnlyAndAtTheCellsEdges)
+{
+    SelRect = {2, 1, 4, 3};
+    const TViewOptions options{.showBack = false, .selectionTool = true};
+    TBitmap view;
+    ViewZoomLevel = TZoomLevel::In2;
+    PutView({0, 0, {2, 1}});
+    RenderView(view, options);
+    const uint8_t white = view.NearestIndex(clWhite);
+    EXPECT_EQ(view.ScanLine(32)[64], white); // cell (2, 1) begins at view (64, 32)
+    EXPECT_EQ(view.ScanLine(95)[127], white); // cell (3, 2) ends at view (127, 95)
+    EXPECT_NE(view.ScanLine(40)[70], white);
+    ViewZoomLevel = TZoomLevel::Out2;
+    PutView({0, 0, {1, 2}});
+    RenderView(view, options);
+    EXPECT_NE(view.ScanLine(16)[16], white);
+}
