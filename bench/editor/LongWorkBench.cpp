@@ -197,7 +197,7 @@ void Register()
                 onThread)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->Iterations(2);
+                ->Iterations(i == 0 ? 2 : 8); // the layout picture of the largest stage is 2 GiB
 }
 
 } // namespace
