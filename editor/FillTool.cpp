@@ -21,7 +21,8 @@ void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const int64_t cells =
         within ? int64_t(within->Right - within->Left) * (within->Bottom - within->Top) : StageCells();
     std::optional<TRegionChange> change;
-    if (!form_.LongWork.Run(StepName::Fill, cells * TLongWork::Cost::Fill, [&] { change = FindFillRegion(layer, *cell, value, within); }))
+    if (!form_.LongWork.Run(StepName::Fill, cells * TLongWork::Cost::Fill,
+            [&] { change = FindFillRegion(layer, *cell, value, within); }))
         return;
     // A click that changes nothing adds no step and leaves the view as it is.
     if (change) {
