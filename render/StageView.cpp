@@ -8,6 +8,7 @@
 #include "stage/ViewZoom.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 // The view is drawn row of pixels by row of pixels, each 16-pixel piece of a cell composed once
@@ -113,26 +114,45 @@ void DrawBlockPreview(TBitmap& view, const TPreviewBlock& block, int64_t column,
     const int x1 = ClampToView(ViewAtStage(place.left, place.zoom, right * CellSize));
     const int y0 = ClampToView(ViewAtStage(place.top, place.zoom, top * CellSize));
     const int y1 = ClampToView(ViewAtStage(place.top, place.zoom, bottom * CellSize));
+    // The stage column and the pixel within it of every view column, once for all rows.
+    const int xBegin = std::max(x0, 0), xEnd = std::min(x1, int(ViewWidth));
+    std::vector<int64_t> columns(size_t(std::max(xEnd - xBegin, 0)));
+    std::vector<uint8_t> within(columns.size());
+    for (int x = xBegin; x < xEnd; ++x) {
+        const int64_t stageX = StageAtView(place.left, place.zoom, x);
+        columns[size_t(x - xBegin)] = stageX / CellSize;
+        within[size_t(x - xBegin)] = uint8_t(stageX % CellSize);
+    }
     for (int y = std::max(y0, 0); y < std::min(y1, int(ViewHeight)); ++y) {
         const int64_t stageY = StageAtView(place.top, place.zoom, y);
         const int64_t r = stageY / CellSize;
+        if (r < top || r >= bottom)
+            continue;
+        const int k = int(stageY % CellSize);
         uint8_t* out = view.ScanLine(y);
-        // The pixels whose x + y is odd: the hatch takes the others.
-        for (int x = std::max(x0, 0); x < std::min(x1, int(ViewWidth)); ++x) {
-            if ((x + y) % 2 == 0)
+        // One cell's chip for the run of view pixels that show it.
+        for (int x = xBegin; x < xEnd;) {
+            const int64_t c = columns[size_t(x - xBegin)];
+            int end = x + 1;
+            while (end < xEnd && columns[size_t(end - xBegin)] == c)
+                ++end;
+            const uint16_t value = c < left || c >= right
+                ? empty
+                : block.values[size_t(c - column) * size_t(block.height) + size_t(r - row)];
+            if (c < left || c >= right || (value == empty && block.emptyLeavesBelow)) {
+                x = end;
                 continue;
-            const int64_t stageX = StageAtView(place.left, place.zoom, x);
-            const int64_t c = stageX / CellSize;
-            if (c < left || c >= right || r < top || r >= bottom)
-                continue;
-            const uint16_t value = block.values[size_t(c - column) * size_t(block.height) + size_t(r - row)];
-            if (value == empty && block.emptyLeavesBelow)
-                continue;
+            }
             const TChipRows chip = value == empty ? TChipRows{} : ChipRowsOf(value, picture);
-            const int k = int(stageY % CellSize), b = int(stageX % CellSize);
-            const uint8_t pixel = k < chip.rows && b < chip.width ? chip.Row(k)[b] : BackdropIndex;
-            if (pixel != TransparentIndex)
-                out[x] = pixel;
+            const uint8_t* chipRow = k < chip.rows ? chip.Row(k) : nullptr;
+            // The pixels whose x + y is odd: the hatch takes the others.
+            for (x += (x + y + 1) % 2; x < end; x += 2) {
+                const int b = within[size_t(x - xBegin)];
+                const uint8_t pixel = chipRow && b < chip.width ? chipRow[b] : BackdropIndex;
+                if (pixel != TransparentIndex)
+                    out[x] = pixel;
+            }
+            x = end;
         }
     }
 }
