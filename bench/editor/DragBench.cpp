@@ -35,24 +35,44 @@ void Send(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Q
 
 constexpr int Moves = 200;
 
-// The press and 200 moves, each onto a cell of its own, row by row through the view. Before each
-// stroke `choose` sets what the pen puts down, in turn one of two things the stage does not hold,
-// so that every cell of the stroke changes; `painted` checks the last stroke.
+// A shown window over the full stage, the repaints of its view counted from here on, and the path
+// of the press and 200 moves, each onto a cell of its own, row by row through the view.
+struct TShownStage {
+    TShownStage()
+    {
+        ResetModule();
+        Form1 = &form;
+        form.show();
+        QCoreApplication::processEvents();
+        FillStage(form);
+        repaints.count = 0;
+        for (int i = 0; i <= Moves; ++i)
+            path.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
+    }
+    ~TShownStage() { Form1 = nullptr; }
+
+    // Time per move (the press and every move: 201), and the repaints of a run.
+    void Count(benchmark::State& state) const
+    {
+        state.counters["per_move"] =
+            benchmark::Counter(Moves + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
+    }
+
+    TForm1 form;
+    TPaintCounter repaints{form.ImgBack};
+    std::vector<QPoint> path;
+};
+
+// Before each stroke along the path `choose` sets what the pen puts down, in turn one of two
+// things the stage does not hold, so that every cell of the stroke changes; `painted` checks the
+// last stroke.
 void DragAcrossCells(
     benchmark::State& state, const std::function<void(bool)>& choose, const std::function<bool()>& painted)
 {
-    ResetModule();
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    QCoreApplication::processEvents();
-    FillStage(form);
-    TPaintCounter repaints(form.ImgBack);
-
-    std::vector<QPoint> stroke;
-    for (int i = 0; i <= Moves; ++i)
-        stroke.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
-
+    TShownStage shown;
+    TForm1& form = shown.form;
+    const std::vector<QPoint>& stroke = shown.path;
     bool odd = false;
     for (auto _ : state) {
         choose(odd = !odd);
@@ -63,13 +83,7 @@ void DragAcrossCells(
     }
     if (!painted())
         state.SkipWithError("the stroke did not paint");
-
-    // Time per stored-and-redrawn cell, and the repaints each stroke caused (the press and every
-    // move: 201).
-    state.counters["per_move"] =
-        benchmark::Counter(Moves + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
-    Form1 = nullptr;
+    shown.Count(state);
 }
 
 // The current chip: two chips the stage does not hold, in turn.
@@ -97,20 +111,13 @@ BENCHMARK(BM_StampDragAcrossCells)->Unit(benchmark::kMillisecond);
 // button held, along the pen's path: every move onto a new cell redraws the view with the block.
 void BM_PastePreviewFollowsPointer(benchmark::State& state)
 {
-    ResetModule();
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    QCoreApplication::processEvents();
-    FillStage(form);
-    TPaintCounter repaints(form.ImgBack);
+    TShownStage shown;
+    TForm1& form = shown.form;
+    const std::vector<QPoint>& path = shown.path;
 
     TClipBlock block{1, LayerFore, 64, 64, {0, 0}, {}};
     for (int i = 0; i < 64 * 64; ++i)
         block.values.push_back(uint16_t(i % 2048));
-    std::vector<QPoint> path;
-    for (int i = 0; i <= Moves; ++i)
-        path.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
 
     for (auto _ : state) {
         form.BeginPastePreview(block);
@@ -120,10 +127,7 @@ void BM_PastePreviewFollowsPointer(benchmark::State& state)
     }
     if (form.PasteTool().Place() != TCell{Moves % 32, Moves / 32})
         state.SkipWithError("the preview did not follow the pointer");
-    state.counters["per_move"] =
-        benchmark::Counter(Moves + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
-    Form1 = nullptr;
+    shown.Count(state);
 }
 BENCHMARK(BM_PastePreviewFollowsPointer)->Unit(benchmark::kMillisecond);
 

@@ -37,17 +37,8 @@ sleep 2
 view_shot "$work/shots/before.png"
 
 click_at 582 416                        # "見取り図出力": group at (537, 352), button at (8, 52)
-# The file dialog answered by hand, so that the clock starts as the export does.
-dialog=""
-for _ in $(seq 1 150); do
-  dialog=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || { echo "no file dialog opened"; exit 1; }
-sleep 0.5
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 5 "$work/layout.bmp"
+# The clock starts as the dialog is accepted, as the export does.
+type_into_file_dialog "$work/layout.bmp"
 started=$(date +%s.%N)
 xdotool key Return
 box=""

@@ -52,8 +52,8 @@ keys() {
   sleep 0.3
 }
 
-# answer_file_dialog PATH: types PATH into the file dialog that is open and accepts it.
-answer_file_dialog() {
+# type_into_file_dialog PATH: waits for the file dialog and types PATH into it, not yet accepted.
+type_into_file_dialog() {
   local dialog=""
   for _ in $(seq 1 150); do
     dialog=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
@@ -64,6 +64,11 @@ answer_file_dialog() {
   sleep 0.5
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 5 "$1"
+}
+
+# answer_file_dialog PATH: types PATH into the file dialog that is open and accepts it.
+answer_file_dialog() {
+  type_into_file_dialog "$1"
   xdotool key Return
   sleep 0.5
 }
