@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -167,6 +168,16 @@ const QList<QRgb>& TBitmap::DefaultPalette()
     return palette;
 }
 
+uint64_t TContentVersion::Get() const
+{
+    static std::atomic<uint64_t> last{0};
+    if (changed_) {
+        value_ = ++last;
+        changed_ = false;
+    }
+    return value_;
+}
+
 TBitmap::TBitmap() : palette_(DefaultPalette()) { }
 
 TBitmap::TBitmap(int width, int height) : palette_(DefaultPalette()) { SetSize(width, height); }
@@ -177,6 +188,7 @@ void TBitmap::SetSize(int width, int height)
     height = std::max(height, 0);
     if (width == width_ && height == height_)
         return;
+    version_.Touch();
     std::vector<uint8_t> resized(size_t(width) * size_t(height), 0);
     const int keepW = std::min(width, width_);
     // No rows to keep when either width is 0 (memcpy must not see the empty picture's null rows).
@@ -192,6 +204,7 @@ void TBitmap::AssignPaletteFilled(const TBitmap& other, int width, int height, u
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    version_.Touch();
     pixels_.assign(size_t(width) * size_t(height), index);
     width_ = width;
     height_ = height;
@@ -202,13 +215,18 @@ void TBitmap::AssignPaletteSized(const TBitmap& other, int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    version_.Touch();
     pixels_.resize(size_t(width) * size_t(height));
     width_ = width;
     height_ = height;
     palette_ = other.palette_;
 }
 
-void TBitmap::Fill(uint8_t index) { std::fill(pixels_.begin(), pixels_.end(), index); }
+void TBitmap::Fill(uint8_t index)
+{
+    version_.Touch();
+    std::fill(pixels_.begin(), pixels_.end(), index);
+}
 
 void TBitmap::SetPalette(QList<QRgb> palette)
 {

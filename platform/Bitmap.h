@@ -15,6 +15,35 @@
 // fit what is left of a block; then count is 1.
 using TBmpRows = std::function<void(int y, int count, uint64_t from, uint64_t to, uint8_t* out)>;
 
+// A number for a picture's content that no other content has had in this process: pictures copied
+// from one another share it, and any access that may change pixels or size gives the next query a
+// new one. What is worked out from a picture (the view's reduced chips) is kept with it.
+class TContentVersion {
+public:
+    TContentVersion() = default;
+    TContentVersion(const TContentVersion&) = default;
+    TContentVersion& operator=(const TContentVersion&) = default;
+    // A picture moved from has lost its content.
+    TContentVersion(TContentVersion&& other) noexcept : value_(other.value_), changed_(other.changed_)
+    {
+        other.Touch();
+    }
+    TContentVersion& operator=(TContentVersion&& other) noexcept
+    {
+        value_ = other.value_;
+        changed_ = other.changed_;
+        other.Touch();
+        return *this;
+    }
+
+    void Touch() { changed_ = true; }
+    uint64_t Get() const; // for one thread at a time
+
+private:
+    mutable uint64_t value_ = 0;
+    mutable bool changed_ = true;
+};
+
 class TBitmap {
 public:
     TBitmap(); // 0 x 0, default palette
@@ -42,7 +71,11 @@ public:
     void AssignPaletteSized(const TBitmap& other, int width, int height);
 
     // Row access; row must lie in 0 .. Height() - 1.
-    uint8_t* ScanLine(int row) { return pixels_.data() + size_t(row) * size_t(width_); }
+    uint8_t* ScanLine(int row)
+    {
+        version_.Touch();
+        return pixels_.data() + size_t(row) * size_t(width_);
+    }
     const uint8_t* ScanLine(int row) const { return pixels_.data() + size_t(row) * size_t(width_); }
 
     void Fill(uint8_t index);
@@ -51,6 +84,8 @@ public:
     // The entry nearest to an RGB colour, which a colour drawn on an indexed picture becomes:
     // smallest squared distance, lowest index on a tie.
     uint8_t NearestIndex(QRgb colour) const;
+    // The content's version: equal versions, equal size and pixels.
+    uint64_t Version() const { return version_.Get(); }
 
     // Reads a picture file. Palettised pictures (1, 4 or 8 bits per pixel) become 8 bits per
     // pixel with their indices kept; pictures with more colours than a palette holds are refused,
@@ -76,6 +111,7 @@ private:
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     QList<QRgb> palette_;
+    TContentVersion version_;
 };
 
 // Bytes of one row of an 8-bit BMP: the width rounded up to a multiple of 4.

@@ -24,18 +24,24 @@ TBitmap StitchedStage(const TViewOptions& options)
     return stage;
 }
 
+// A stage of the given screens with every kind of cell: empty, chips on and off the sheet.
+void FillStage(int32_t screensAcross, int32_t screensDown)
+{
+    ResizeStage(screensAcross * 256, screensDown * 224);
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = (c + r) % 5 == 0 ? ChipNone : uint16_t((c * 7 + r * 3) % 90);
+            MapFore[c][r] = (c * 3 + r) % 4 == 0 ? ChipNone : uint16_t((c * 11 + r) % 100);
+            MapHit[c][r] = uint8_t((c + 2 * r) % 16);
+        }
+}
+
 class ZoomedViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FreshStage();
-        ResizeStage(6 * 256, 4 * 224);
-        for (int32_t c = 0; c < MapBack.Columns(); ++c)
-            for (int32_t r = 0; r < MapBack.Rows(); ++r) {
-                MapBack[c][r] = (c + r) % 5 == 0 ? ChipNone : uint16_t((c * 7 + r * 3) % 90);
-                MapFore[c][r] = (c * 3 + r) % 4 == 0 ? ChipNone : uint16_t((c * 11 + r) % 100);
-                MapHit[c][r] = uint8_t((c + 2 * r) % 16);
-            }
+        FillStage(6, 4);
         MapChipBmp = MakeTestSheet(64); // chips 64 and above lie off the sheet
         HitChipBmp = std::make_unique<TBitmap>(256, 16);
         for (int y = 0; y < 16; ++y)
@@ -49,32 +55,74 @@ protected:
 TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
 {
     const TViewOptions all{.showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = 1};
-    // Zoomed out only the background and the foreground show.
-    const TViewOptions farOff{.showBack = true, .showFore = true, .showHit = false, .hatchFore = false};
-    const TBitmap near = StitchedStage(all), far = StitchedStage(farOff);
-    const TViewPlace places[] = {{0, 0, {}}, {37, -13, {}}, {-256, -224, {}}, {1000, 555, {}}, {-3, 801, {}}};
-    for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2,
-             TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
-        ViewZoomLevel = level;
-        const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
-        const bool zoomedOut = zoom.out > 1;
-        for (TViewPlace place : places) {
-            place.zoom = zoom;
-            PutView(place);
-            TBitmap view;
-            ASSERT_TRUE(RenderView(view, all));
-            const TBitmap& stage = zoomedOut ? far : near;
-            int wrong = 0;
-            for (int y = 0; y < 448; ++y)
-                for (int x = 0; x < 512; ++x) {
-                    const int64_t sx = StageAtView(place.left, zoom, x), sy = StageAtView(place.top, zoom, y);
-                    const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
-                    const uint8_t expected = on ? stage.ScanLine(int(sy))[sx] : 15;
-                    wrong += view.ScanLine(y)[x] != expected;
-                }
-            EXPECT_EQ(wrong, 0) << "zoom " << zoom.in << "/" << zoom.out << " at " << place.left << "," << place.top;
+    struct TCase {
+        const char* name;
+        int32_t screensAcross, screensDown;
+        int sheetWidth; // the sheet of 64 rows cut to this width
+        bool showBack, showFore;
+    };
+    // 6 x 4 screens fit the view at 1/3, 64 x 3 at 1/32; a sheet 100 pixels wide cuts its chips.
+    const TCase cases[] = {
+        {"both layers", 6, 4, 256, true, true},
+        {"background only, cut chips", 6, 4, 100, true, false},
+        {"foreground only", 6, 4, 256, false, true},
+        {"a long stage", 64, 3, 256, true, true},
+    };
+    for (const TCase& test : cases) {
+        FillStage(test.screensAcross, test.screensDown);
+        MapChipBmp->SetWidth(test.sheetWidth);
+        TViewOptions shown = all;
+        shown.showBack = test.showBack;
+        shown.showFore = test.showFore;
+        // Zoomed out only the background and the foreground show.
+        TViewOptions farOff = shown;
+        farOff.showHit = false;
+        farOff.hatchFore = false;
+        PutViewAtScreen(0, 0);
+        ViewZoomLevel = TZoomLevel::One;
+        const TBitmap near = StitchedStage(shown), far = StitchedStage(farOff);
+        const TViewPlace places[] = {{0, 0, {}}, {37, -13, {}}, {-256, -224, {}}, {1000, 555, {}}, {-3, 801, {}}};
+        for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2,
+                 TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
+            ViewZoomLevel = level;
+            const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
+            const bool zoomedOut = zoom.out > 1;
+            for (TViewPlace place : places) {
+                place.zoom = zoom;
+                PutView(place);
+                TBitmap view;
+                ASSERT_TRUE(RenderView(view, shown));
+                const TBitmap& stage = zoomedOut ? far : near;
+                int wrong = 0;
+                for (int y = 0; y < 448; ++y)
+                    for (int x = 0; x < 512; ++x) {
+                        const int64_t sx = StageAtView(place.left, zoom, x), sy = StageAtView(place.top, zoom, y);
+                        const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
+                        const uint8_t expected = on ? stage.ScanLine(int(sy))[sx] : 15;
+                        wrong += view.ScanLine(y)[x] != expected;
+                    }
+                EXPECT_EQ(wrong, 0) << test.name << ": zoom " << zoom.in << "/" << zoom.out << " at " << place.left
+                                    << "," << place.top;
+            }
         }
     }
+}
+
+TEST_F(ZoomedViewTest, ZoomedOutTheViewFollowsAChangeOfTheSheet)
+{
+    const TViewOptions back{.showBack = true};
+    MapBack[0][0] = 3;
+    ViewZoomLevel = TZoomLevel::Out2;
+    PutView({0, 0, {1, 2}});
+    TBitmap view;
+    RenderView(view, back);
+    const uint8_t before = view.ScanLine(0)[0];
+    MapChipBmp->ScanLine(0)[3 * 16] = uint8_t(before + 1); // chip 3's top-left pixel, in place
+    RenderView(view, back);
+    EXPECT_EQ(view.ScanLine(0)[0], uint8_t(before + 1));
+    MapChipBmp = MakeTestSheet(64); // a sheet put in its place
+    RenderView(view, back);
+    EXPECT_EQ(view.ScanLine(0)[0], before);
 }
 
 TEST_F(ZoomedViewTest, AtZoomOneOnScreensTheViewIsTheStageViewsOwn)
