@@ -1,5 +1,6 @@
 // The view redrawn at every zoom on the largest stage against today's redraw at zoom 1 (goal: at
-// most 1.5 times at every level), and one turn of the wheel over the window's view, which must
+// most 1.5 times at every level, scrolled by the wheel too), the first redraw at a zoom, and one
+// turn of the wheel over the window's view, which must
 // take less than a display frame (16 ms).
 #include "FilledStage.h"
 #include "Ratios.h"
@@ -34,22 +35,32 @@ constexpr TViewOptions EveryLayer{.showBack = true,
     .editLayer = LayerFore,
     .selectionTool = true};
 
-// At zoom 1 on whole screens: today's redraw, the baseline.
-void BM_RedrawAtZoom(benchmark::State& state, TZoomLevel level)
+// The largest stage at a zoom with the view's middle on the stage's middle, drawn once; then the
+// view redrawn where moveView puts it, again and again.
+template <typename TMove> void Redraws(benchmark::State& state, TZoomLevel level, TMove moveView)
 {
     FillLargestStage();
     SelRect = {500, 400, 520, 420};
     ViewZoomLevel = level;
     const TZoom zoom = ZoomOf(ViewZoomLevel, StageWidth, StageHeight);
-    // The view's middle on the stage's middle.
-    PutView({StageWidth / 2 - StageSpan(zoom, ViewWidth / 2), StageHeight / 2 - StageSpan(zoom, ViewHeight / 2), zoom});
+    const TViewPlace middle{
+        StageWidth / 2 - StageSpan(zoom, ViewWidth / 2), StageHeight / 2 - StageSpan(zoom, ViewHeight / 2), zoom};
+    PutView(middle);
     if (ViewZoomLevel == TZoomLevel::One)
         PutViewAtScreen(ViewPosX, ViewPosY);
     TBitmap view;
+    RenderView(view, EveryLayer);
     for (auto _ : state) {
+        moveView(middle);
         RenderView(view, EveryLayer);
         benchmark::DoNotOptimize(view.ScanLine(0));
     }
+}
+
+// The view redrawn where it is; at zoom 1 on whole screens: today's redraw, the baseline.
+void BM_RedrawAtZoom(benchmark::State& state, TZoomLevel level)
+{
+    Redraws(state, level, [](const TViewPlace&) {});
 }
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, 4, TZoomLevel::In4)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, 2, TZoomLevel::In2)->Unit(benchmark::kMicrosecond);
@@ -59,6 +70,35 @@ BENCHMARK_CAPTURE(BM_RedrawAtZoom, out4, TZoomLevel::Out4)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, out8, TZoomLevel::Out8)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
+
+// A redraw after the view moved by a turn of the wheel (an eighth of the view, down then up): what
+// was drawn before is found where it was, only the newly shown cells are composed.
+void BM_RedrawScrolled(benchmark::State& state, TZoomLevel level)
+{
+    bool down = true;
+    Redraws(state, level, [&](const TViewPlace& middle) {
+        PutView({middle.left, middle.top + (down ? StageSpan(middle.zoom, ViewHeight / 8) : 0), middle.zoom});
+        down = !down;
+    });
+}
+BENCHMARK_CAPTURE(BM_RedrawScrolled, out2, TZoomLevel::Out2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawScrolled, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawScrolled, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
+
+// The first redraw at a zoom, nothing kept that it can use: the view moved by one stage pixel each
+// time, so that it shows other pixels of the chips.
+void BM_FirstRedraw(benchmark::State& state, TZoomLevel level)
+{
+    bool shifted = true;
+    Redraws(state, level, [&](const TViewPlace& middle) {
+        PutView({middle.left + (shifted ? 1 : 0), middle.top, middle.zoom});
+        shifted = !shifted;
+    });
+}
+BENCHMARK_CAPTURE(BM_FirstRedraw, out2, TZoomLevel::Out2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FirstRedraw, out8, TZoomLevel::Out8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FirstRedraw, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FirstRedraw, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
 
 void Wheel(QWidget* view, int notches, Qt::KeyboardModifiers modifiers)
 {
@@ -112,6 +152,13 @@ int main(int argc, char** argv)
     std::vector<TRatioGoal> goals;
     for (const std::string level : {"4", "2", "out2", "out4", "out8", "out16", "whole"})
         goals.push_back({"redraw at " + level + " / at 1", "BM_RedrawAtZoom/" + level, "BM_RedrawAtZoom/1", 1.5});
+    for (const std::string level : {"out2", "out16", "whole"})
+        goals.push_back(
+            {"redraw scrolled at " + level + " / at 1", "BM_RedrawScrolled/" + level, "BM_RedrawAtZoom/1", 1.5});
+    // Once after every change of zoom or of the chips' pixels shown: reported, under a frame.
+    for (const std::string level : {"out2", "out8", "out16", "whole"})
+        goals.push_back({"first redraw at " + level + " / a display frame of 16 ms", "BM_FirstRedraw/" + level,
+            "BM_DisplayFrame", 1});
     goals.push_back({"ctrl + wheel step / a display frame of 16 ms", "BM_WheelZoomStep", "BM_DisplayFrame", 1});
     goals.push_back({"wheel scroll step / a display frame of 16 ms", "BM_WheelScrollStep", "BM_DisplayFrame", 1});
     return RunWithRatios(argc, argv, goals);

@@ -108,6 +108,61 @@ TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
     }
 }
 
+// Zoomed out, what was drawn is kept with the cells it came from: a redraw after an edit, after
+// a move by whole view pixels or by any stage pixels, or after the layer boxes changed, still
+// shows every stage pixel under the view.
+TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
+{
+    FillStage(64, 3); // 1/32 fits it whole: every other cell
+    TViewOptions shown{.showBack = true, .showFore = true};
+    const auto wrongPixels = [&] {
+        const TViewPlace place = CurrentViewPlace();
+        TBitmap view;
+        RenderView(view, shown);
+        ViewZoomLevel = TZoomLevel::One;
+        PutViewAtScreen(0, 0);
+        const TBitmap stage = StitchedStage(shown);
+        PutView(place);
+        int wrong = 0;
+        for (int y = 0; y < 448; ++y)
+            for (int x = 0; x < 512; ++x) {
+                const int64_t sx = StageAtView(place.left, place.zoom, x), sy = StageAtView(place.top, place.zoom, y);
+                const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
+                wrong += view.ScanLine(y)[x] != (on ? stage.ScanLine(int(sy))[sx] : 15);
+            }
+        return wrong;
+    };
+    for (const TZoomLevel level :
+        {TZoomLevel::Out2, TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
+        const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
+        const auto put = [&](int64_t left, int64_t top) {
+            ViewZoomLevel = level;
+            PutView({left, top, zoom});
+        };
+        const std::string name = "zoom 1/" + std::to_string(zoom.out);
+        put(40, 8);
+        EXPECT_EQ(wrongPixels(), 0) << name;
+        // Cells under the view edited, some emptied; the hidden hit layer too.
+        for (int32_t c = 2; c < 40; c += 3)
+            for (int32_t r = 0; r < 20; r += 2) {
+                MapBack[c][r] = c % 2 ? ChipNone : uint16_t(c + r);
+                MapFore[c][r] = r % 4 ? ChipNone : uint16_t(40 + c);
+                MapHit[c][r] = 3;
+            }
+        put(40, 8);
+        EXPECT_EQ(wrongPixels(), 0) << name << " after an edit";
+        put(40 + 3 * zoom.out, 8 - 5 * zoom.out); // whole view pixels: the same pixels of the chips
+        EXPECT_EQ(wrongPixels(), 0) << name << " moved by whole view pixels";
+        put(40 + 3 * zoom.out + 1, 8 + 7); // other pixels of the chips
+        EXPECT_EQ(wrongPixels(), 0) << name << " moved by stage pixels";
+        shown.showBack = false;
+        EXPECT_EQ(wrongPixels(), 0) << name << " without the background";
+        shown.showBack = true;
+        put(40, 8);
+        EXPECT_EQ(wrongPixels(), 0) << name << " back where it was";
+    }
+}
+
 TEST_F(ZoomedViewTest, ZoomedOutTheViewFollowsAChangeOfTheSheet)
 {
     const TViewOptions back{.showBack = true};

@@ -1,0 +1,269 @@
+#include "render/FarView.h"
+
+#include "render/DrawChip.h"
+#include "render/ReducedChips.h"
+#include "stage/Stage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// A view zoomed out by a step that divides 16 takes the same few pixels of every chip, and one
+// zoomed out by a multiple of 16 one pixel of every chip: a cell then shows a square of the chips
+// reduced to those pixels (ReducedChips.h), and the picture drawn is kept with the cells it came
+// from (TFarMemo). Any other step picks its pixels out of whole chips one by one.
+
+namespace {
+
+// The view pixels across that show one cell.
+struct TRun {
+    int begin, end; // view pixels [begin, end)
+    size_t column; // the cell column's first cell in the layers, by index
+};
+
+// A band's cells of one column are a line or two of the cache, read in a moment: each column's
+// would wait for the memory in turn. The cells of the run a few ahead are asked for meanwhile,
+// from the band's first cell (from) to its last (from + span).
+inline void PrefetchBand(const std::vector<TRun>& runs, size_t k, size_t from, size_t span)
+{
+    constexpr size_t Ahead = 6;
+    if (k + Ahead >= runs.size())
+        return;
+    const size_t first = runs[k + Ahead].column + from;
+    for (const uint16_t* cells : {MapBack[0] + first, MapFore[0] + first}) {
+        __builtin_prefetch(cells);
+        __builtin_prefetch(cells + span);
+    }
+}
+
+// Any other step: every view pixel picks its pixel out of its cell's whole chips (the chips
+// reduced by a step of 1). Column by column of cells in bands of a few view rows, so that a band
+// reads its cells in the order the layers hold them and its rows stay in the cache. Everything in
+// locals: a byte stored could be any of the inputs.
+void DrawFarPixels(
+    const TAxis& across, const TAxis& down, uint8_t* view, const TReducedLayer back, const TReducedLayer fore)
+{
+    std::vector<TRun> runs;
+    for (int x = 0; x < ViewWidth; ++x) {
+        const int32_t c = across.cell[size_t(x)];
+        if (c < 0)
+            continue;
+        if (runs.empty() || runs.back().end != x || across.cell[size_t(x - 1)] != c)
+            runs.push_back({x, x, size_t(c) * size_t(MapBack.Rows())});
+        ++runs.back().end;
+    }
+    std::vector<uint8_t*> rows;
+    std::vector<size_t> cells;
+    std::vector<uint8_t> within;
+    for (int y = 0; y < ViewHeight; ++y)
+        if (down.cell[size_t(y)] >= 0) {
+            rows.push_back(view + size_t(y) * ViewWidth);
+            cells.push_back(size_t(down.cell[size_t(y)]));
+            within.push_back(down.within[size_t(y)]);
+        }
+    const uint16_t* const backCells = MapBack[0];
+    const uint16_t* const foreCells = MapFore[0];
+    const uint8_t* const withinAcross = across.within.data();
+    constexpr size_t Band = 32;
+    for (size_t first = 0; first < rows.size(); first += Band) {
+        const size_t last = std::min(first + Band, rows.size());
+        for (size_t k = 0; k < runs.size(); ++k) {
+            PrefetchBand(runs, k, cells[first], cells[last - 1] - cells[first]);
+            const uint16_t* const backColumn = backCells + runs[k].column;
+            const uint16_t* const foreColumn = foreCells + runs[k].column;
+            const int begin = runs[k].begin, end = runs[k].end;
+            for (size_t i = first; i < last; ++i) {
+                const uint8_t* const b = back.Row(backColumn[cells[i]], within[i]);
+                const uint8_t* const f = fore.Row(foreColumn[cells[i]], within[i]);
+                uint8_t* const out = rows[i];
+                for (int x = begin; x < end; ++x) {
+                    const int pixel = withinAcross[x];
+                    out[x] = f[pixel] == TransparentIndex ? b[pixel] : f[pixel];
+                }
+            }
+        }
+    }
+}
+
+// Zoomed out by a step that divides 16 or is a multiple of it, the view pixels of a cell show a
+// square of its chips' reduced pixels, a function of the cell's two values alone (for one sheet,
+// zoom, phase and pair of layer boxes). Composing them pixel by pixel costs many instructions a
+// pixel where the view at zoom 1 moves 16 at a time. So the picture drawn is kept, with the two
+// values each of its cells came from: a redraw compares the values under the view with the kept
+// ones, 8 at a time, composes only the squares whose cells changed, and copies the rows out.
+//
+// What is kept is addressed by stage position modulo the view's size, not by view pixel: a view
+// moved by whole pixels finds what it showed before where it left it, and only what it newly
+// shows differs. Every kept square is always the composition of its kept values, so a stale one
+// is found by the comparison like an edited cell.
+class TFarMemo {
+public:
+    // What makes the same two values give the same square, and which cells the view can show.
+    struct TKey {
+        int64_t out = 0;
+        int phaseX = 0, phaseY = 0;
+        int64_t residueX = 0, residueY = 0; // of the view's cells modulo the cells it steps
+        uint64_t sheet = 0;
+        bool showBack = false, showFore = false;
+        bool operator==(const TKey&) const = default;
+    };
+
+    // The view, whose pixels [x0, x1) x [y0, y1) show the stage, at place: a view pixel shows stage
+    // pixel place + out * (x, y); its reduced pixel (u, v) is (left, top) div out + (x, y).
+    void Draw(uint8_t* view, const TKey& key, const TViewPlace& place, int x0, int x1, int y0, int y1,
+        const TReducedChips& chips, const TReducedLayer& back, const TReducedLayer& fore)
+    {
+        const int size = chips.Size(); // of a cell's square
+        const int64_t step = key.out >= CellSize ? key.out / CellSize : 1; // cells between squares
+        if (!(key == key_) || pixels_.empty()) {
+            // Every square the backdrop, from two empty values: true whatever the sheet or zoom.
+            pixels_.assign(size_t(Width) * Height, BackdropIndex);
+            backCells_.assign(pixels_.size() / size_t(size * size), ChipNone);
+            foreCells_.assign(backCells_.size(), ChipNone);
+            key_ = key;
+        }
+        const int64_t u0 = FloorDiv(place.left, key.out), v0 = FloorDiv(place.top, key.out);
+        // The squares of the cells under the view: square q holds reduced pixels q * size ..
+        const int64_t firstColumn = FloorDiv(u0 + x0, size), lastColumn = FloorDiv(u0 + x1 - 1, size);
+        const int64_t firstRow = FloorDiv(v0 + y0, size), lastRow = FloorDiv(v0 + y1 - 1, size);
+        const int64_t slotsAcross = Width / size, slotsDown = Height / size;
+        for (int64_t q = firstColumn; q <= lastColumn; ++q) {
+            const size_t column = size_t(q * step + key.residueX) * size_t(MapBack.Rows());
+            for (int64_t p = firstRow; p <= lastRow;) { // rows of slots that do not wrap round
+                const int64_t slot = FloorMod(p, slotsDown);
+                const int64_t count = std::min(lastRow + 1 - p, slotsDown - slot);
+                const auto refresh = [&]<int Size>() {
+                    Refresh<Size>(FloorMod(q, slotsAcross), slot, column + size_t(p * step + key.residueY),
+                        size_t(step), size_t(count), back, fore);
+                };
+                switch (size) {
+                case 1: refresh.template operator()<1>(); break;
+                case 2: refresh.template operator()<2>(); break;
+                case 4: refresh.template operator()<4>(); break;
+                default: refresh.template operator()<8>(); break;
+                }
+                p += count;
+            }
+        }
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* const kept = pixels_.data() + size_t(FloorMod(v0 + y, Height)) * Width;
+            for (int x = x0; x < x1;) { // pieces that do not wrap round
+                const int64_t from = FloorMod(u0 + x, Width);
+                const int length = int(std::min<int64_t>(x1 - x, Width - from));
+                std::memcpy(view + size_t(y) * ViewWidth + size_t(x), kept + from, size_t(length));
+                x += length;
+            }
+        }
+    }
+
+private:
+    // Compares count cells of one layer column from `cell` on, every step-th, with the kept values
+    // of slots (slotX, slotY ..), and composes the squares whose values changed.
+    template <int Size>
+    void Refresh(int64_t slotX, int64_t slotY, size_t cell, size_t step, size_t count, const TReducedLayer& back,
+        const TReducedLayer& fore)
+    {
+        const uint16_t* const layerBack = MapBack[0] + cell;
+        const uint16_t* const layerFore = MapFore[0] + cell;
+        const size_t slot = size_t(slotX) * size_t(Height / Size) + size_t(slotY);
+        uint16_t* const keptBack = backCells_.data() + slot;
+        uint16_t* const keptFore = foreCells_.data() + slot;
+        // In plain locals: a byte stored could be any variable whose address was taken.
+        uint8_t* const firstPixel = pixels_.data() + size_t(slotY * Size) * Width + size_t(slotX * Size);
+        const uint8_t* const backSquares = back.rows;
+        const uint8_t* const foreSquares = fore.rows;
+        const uint32_t backChips = back.chips, foreChips = fore.chips;
+        const auto compose = [=](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const uint16_t b = layerBack[i * step], f = layerFore[i * step];
+                keptBack[i] = b;
+                keptFore[i] = f;
+                // Row 0 of a square in TReducedLayer::Row, without a branch.
+                const uint8_t* const backSquare =
+                    backSquares + ((b + 1u) & (0u - uint32_t(b < backChips))) * Size * Size;
+                const uint8_t* const foreSquare =
+                    foreSquares + ((f + 1u) & (0u - uint32_t(f < foreChips))) * Size * Size;
+                uint8_t* out = firstPixel + i * Size * Width;
+                for (int j = 0; j < Size; ++j, out += Width)
+                    for (int t = 0; t < Size; ++t) {
+                        const uint8_t pb = backSquare[j * Size + t], pf = foreSquare[j * Size + t];
+                        out[t] = pf == TransparentIndex ? pb : pf;
+                    }
+            }
+        };
+        size_t i = 0;
+#ifdef __SSE2__
+        // Eight values of each layer at a time: whole vectors when the view takes every cell, every
+        // other one picked out of two when it takes every other cell. Those 16 values end one past
+        // the eighth taken, never past the column's last cell taken.
+        const auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const auto evens = [&](const uint16_t* p) {
+            // The even 16-bit values, sign-extended and packed back: every value survives.
+            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(load(p), 16), 16);
+            const __m128i high = _mm_srai_epi32(_mm_slli_epi32(load(p + 8), 16), 16);
+            return _mm_packs_epi32(low, high);
+        };
+        const size_t vectorEnd = step == 1 ? count : step == 2 && count > 0 ? count - 1 : 0;
+        for (; i + 8 <= vectorEnd; i += 8) {
+            const __m128i b = step == 1 ? load(layerBack + i) : evens(layerBack + 2 * i);
+            const __m128i f = step == 1 ? load(layerFore + i) : evens(layerFore + 2 * i);
+            const __m128i same =
+                _mm_and_si128(_mm_cmpeq_epi16(b, load(keptBack + i)), _mm_cmpeq_epi16(f, load(keptFore + i)));
+            if (_mm_movemask_epi8(same) != 0xFFFF)
+                compose(i, i + 8);
+        }
+#endif
+        for (; i < count; ++i)
+            if (layerBack[i * step] != keptBack[i] || layerFore[i * step] != keptFore[i])
+                compose(i, i + 1);
+    }
+
+    // Kept pixels across and down: a cell more than the view, since a view cutting squares at both
+    // edges shows one square more than it holds whole; multiples of every square's side.
+    static constexpr int Width = ViewWidth + CellSize, Height = ViewHeight + CellSize;
+
+    TKey key_;
+    std::vector<uint8_t> pixels_; // by slot: reduced pixel (u, v) at row v mod Height, column u mod Width
+    std::vector<uint16_t> backCells_, foreCells_; // by slot: square (q, p) at [q mod slots across][p mod slots down]
+};
+
+} // namespace
+
+void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewOptions& options, const TBitmap& sheet,
+    const TViewPlace& place)
+{
+    const int64_t out = place.zoom.out;
+    const int step = out % CellSize == 0 ? CellSize : CellSize % out == 0 ? int(out) : 1;
+    const int phaseX = int(FloorMod(place.left, step)), phaseY = int(FloorMod(place.top, step));
+    const TReducedChips& chips = ReducedChipsOf(sheet, step, phaseX, phaseY);
+    const TReducedLayer back = chips.Back(options.showBack), fore = chips.Fore(options.showFore);
+    uint8_t* const pixels = view.ScanLine(0); // rows one after the other
+
+    // The view pixels that show the stage, [x0, x1) x [y0, y1); the rest the backdrop.
+    std::memset(pixels, BackdropIndex, size_t(ViewWidth) * ViewHeight);
+    const auto onStage = [](const TAxis& axis, int size, int& from, int& to) {
+        from = 0;
+        while (from < size && axis.cell[size_t(from)] < 0)
+            ++from;
+        to = from;
+        while (to < size && axis.cell[size_t(to)] >= 0)
+            ++to;
+        return from < to;
+    };
+    int x0, x1, y0, y1;
+    if (!onStage(across, ViewWidth, x0, x1) || !onStage(down, ViewHeight, y0, y1))
+        return;
+    if (step == 1) {
+        DrawFarPixels(across, down, pixels, back, fore);
+        return;
+    }
+    static TFarMemo memo;
+    const int64_t cellStep = std::max<int64_t>(out / CellSize, 1);
+    const TFarMemo::TKey key{out, phaseX, phaseY, FloorMod(FloorDiv(place.left, CellSize), cellStep),
+        FloorMod(FloorDiv(place.top, CellSize), cellStep), sheet.Version(), options.showBack, options.showFore};
+    memo.Draw(pixels, key, place, x0, x1, y0, y1, chips, back, fore);
+}
