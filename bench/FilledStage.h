@@ -14,14 +14,18 @@ inline void FillLayersForBench()
         }
 }
 
-// The start-up stage at 64 x 64 screens: 1024 x 896 cells in each of the three layers, all filled.
-inline void FillLargeStageForBench()
+// The start-up stage at 64 x 64 screens (1024 x 896 cells in each of the three layers), or at
+// other screens, all filled.
+inline void FillLargeStageForBench(int32_t screensAcross = 64, int32_t screensDown = 64)
 {
     ResetModule();
     InitStartupStage();
-    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
+    ChangeStageSize(screensAcross * ScreenWidth, screensDown * ScreenHeight);
     FillLayersForBench();
 }
+
+// The largest stage of whole screens the editor holds: 2^31 - 1 pixels at most.
+constexpr int32_t LargestScreensAcross = 256, LargestScreensDown = 146;
 
 // The start-up size, filled, with a sheet of 2048 chips and a hit chip picture.
 inline void FillStageForBench()

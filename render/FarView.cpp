@@ -5,6 +5,7 @@
 #include "stage/Stage.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -34,9 +35,22 @@ inline void PrefetchBand(const std::vector<TRun>& runs, size_t k, size_t from, s
     if (k + Ahead >= runs.size())
         return;
     const size_t first = runs[k + Ahead].column + from;
-    for (const uint16_t* cells : {MapBack[0] + first, MapFore[0] + first}) {
+    for (const uint16_t* cells : {std::as_const(MapBack)[0] + first, std::as_const(MapFore)[0] + first}) {
         __builtin_prefetch(cells);
         __builtin_prefetch(cells + span);
+    }
+}
+
+// A view column's cells are a short stretch of each layer column, or a few cells of every page
+// when the view takes one cell of many: too short a stream for the processor to foresee. The
+// cells from `first` to first + span, every step-th, of the column after next are asked for
+// while this one is compared.
+inline void PrefetchCells(size_t first, size_t span, size_t step)
+{
+    const size_t lineStep = std::max<size_t>(step, 64 / sizeof(uint16_t));
+    for (size_t i = 0; i <= span; i += lineStep) {
+        __builtin_prefetch(std::as_const(MapBack)[0] + first + i);
+        __builtin_prefetch(std::as_const(MapFore)[0] + first + i);
     }
 }
 
@@ -65,8 +79,8 @@ void DrawFarPixels(
             cells.push_back(size_t(down.cell[size_t(y)]));
             within.push_back(down.within[size_t(y)]);
         }
-    const uint16_t* const backCells = MapBack[0];
-    const uint16_t* const foreCells = MapFore[0];
+    const uint16_t* const backCells = std::as_const(MapBack)[0];
+    const uint16_t* const foreCells = std::as_const(MapFore)[0];
     const uint8_t* const withinAcross = across.within.data();
     constexpr size_t Band = 32;
     for (size_t first = 0; first < rows.size(); first += Band) {
@@ -124,6 +138,7 @@ public:
             pixels_.assign(size_t(Width) * Height, BackdropIndex);
             backCells_.assign(pixels_.size() / size_t(size * size), ChipNone);
             foreCells_.assign(backCells_.size(), ChipNone);
+            checked_.assign(size_t(Width / size), {});
             key_ = key;
         }
         const int64_t u0 = FloorDiv(place.left, key.out), v0 = FloorDiv(place.top, key.out);
@@ -131,8 +146,21 @@ public:
         const int64_t firstColumn = FloorDiv(u0 + x0, size), lastColumn = FloorDiv(u0 + x1 - 1, size);
         const int64_t firstRow = FloorDiv(v0 + y0, size), lastRow = FloorDiv(v0 + y1 - 1, size);
         const int64_t slotsAcross = Width / size, slotsDown = Height / size;
+        const auto cellsOf = [&](int64_t q) { return size_t(q * step + key.residueX) * size_t(MapBack.Rows()); };
         for (int64_t q = firstColumn; q <= lastColumn; ++q) {
-            const size_t column = size_t(q * step + key.residueX) * size_t(MapBack.Rows());
+            // The column's counts are taken before its cells are read: a change meanwhile is
+            // counted after them, and compared next time.
+            TChecked& checked = checked_[size_t(FloorMod(q, slotsAcross))];
+            const int32_t c = int32_t(q * step + key.residueX);
+            const TChecked now{q, firstRow, lastRow, MapBack.Identity(), MapFore.Identity(), MapBack.ColumnChanges(c),
+                MapFore.ColumnChanges(c)};
+            if (checked.Covers(now))
+                continue;
+            checked = now;
+            const size_t column = cellsOf(q);
+            if (q + 2 <= lastColumn)
+                PrefetchCells(cellsOf(q + 2) + size_t(firstRow * step + key.residueY),
+                    size_t((lastRow - firstRow) * step), size_t(step));
             for (int64_t p = firstRow; p <= lastRow;) { // rows of slots that do not wrap round
                 const int64_t slot = FloorMod(p, slotsDown);
                 const int64_t count = std::min(lastRow + 1 - p, slotsDown - slot);
@@ -167,8 +195,8 @@ private:
     void Refresh(int64_t slotX, int64_t slotY, size_t cell, size_t step, size_t count, const TReducedLayer& back,
         const TReducedLayer& fore)
     {
-        const uint16_t* const layerBack = MapBack[0] + cell;
-        const uint16_t* const layerFore = MapFore[0] + cell;
+        const uint16_t* const layerBack = std::as_const(MapBack)[0] + cell;
+        const uint16_t* const layerFore = std::as_const(MapFore)[0] + cell;
         const size_t slot = size_t(slotX) * size_t(Height / Size) + size_t(slotY);
         uint16_t* const keptBack = backCells_.data() + slot;
         uint16_t* const keptFore = foreCells_.data() + slot;
@@ -226,7 +254,24 @@ private:
     // edges shows one square more than it holds whole; multiples of every square's side.
     static constexpr int Width = ViewWidth + CellSize, Height = ViewHeight + CellSize;
 
+    // What a column of slots was last compared for: its square column and rows, and the layers'
+    // identities and counts of that column's changes then. While they stand, its kept values are
+    // its cells' values, and nothing need be read.
+    struct TChecked {
+        int64_t column = INT64_MIN, firstRow = 0, lastRow = -1;
+        uint64_t backIdentity = 0, foreIdentity = 0;
+        uint32_t backChanges = 0, foreChanges = 0;
+
+        bool Covers(const TChecked& now) const
+        {
+            return column == now.column && firstRow <= now.firstRow && now.lastRow <= lastRow &&
+                backIdentity == now.backIdentity && foreIdentity == now.foreIdentity &&
+                backChanges == now.backChanges && foreChanges == now.foreChanges;
+        }
+    };
+
     TKey key_;
+    std::vector<TChecked> checked_; // by slot column
     std::vector<uint8_t> pixels_; // by slot: reduced pixel (u, v) at row v mod Height, column u mod Width
     std::vector<uint16_t> backCells_, foreCells_; // by slot: square (q, p) at [q mod slots across][p mod slots down]
 };

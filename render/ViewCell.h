@@ -62,17 +62,21 @@ inline void ComposeCellRow(const TViewCell& cell, int k, bool evenRow, uint8_t* 
 // hatch: the hatch is on.
 inline TViewCell ViewCellAt(const TViewOptions& options, bool hatch, const TBitmap& sheet, int32_t c, int32_t r)
 {
+    // Read through const layers: drawing is no change of theirs (Layer.h).
+    const TChipLayer& back = MapBack;
+    const TChipLayer& fore = MapFore;
+    const THitLayer& hit = MapHit;
     TViewCell cell;
-    if (options.showBack && MapBack[c][r] != ChipNone)
-        cell.back = ChipRowsOf(MapBack[c][r], &sheet);
+    if (options.showBack && back[c][r] != ChipNone)
+        cell.back = ChipRowsOf(back[c][r], &sheet);
     if (options.showFore) {
-        if (MapFore[c][r] != ChipNone)
-            cell.fore = ChipRowsOf(MapFore[c][r], &sheet);
+        if (fore[c][r] != ChipNone)
+            cell.fore = ChipRowsOf(fore[c][r], &sheet);
         else
             cell.hatch = hatch;
     }
-    if (options.showHit && MapHit[c][r] != HitNone)
-        cell.hit = ChipRowsOf(MapHit[c][r], HitChipBmp.get());
+    if (options.showHit && hit[c][r] != HitNone)
+        cell.hit = ChipRowsOf(hit[c][r], HitChipBmp.get());
     cell.wholeChips = cell.back.WholeOrNone() && cell.fore.WholeOrNone() && cell.hit.WholeOrNone();
     return cell;
 }

@@ -68,10 +68,11 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
             runBegins.push_back(x);
     runBegins.push_back(ViewWidth);
 
-    std::vector<int> gridColumns;
+    // The grid's columns as a mask over a row, laid over every row at once: far out, a line per
+    // screen can be every other pixel.
+    uint8_t gridColumns[ViewWidth];
     for (int x = 0; x < ViewWidth; ++x)
-        if (options.showGrid && across.line[size_t(x)])
-            gridColumns.push_back(x);
+        gridColumns[x] = options.showGrid && across.line[size_t(x)] ? 0xFF : 0;
 
     if (zoomedOut)
         DrawFar(view, across, down, options, *sheet, place);
@@ -119,8 +120,9 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
                 std::memcpy(out + begin, widened + across.within[size_t(begin)] * place.zoom.in, size_t(end - begin));
             }
         }
-        for (const int x : gridColumns)
-            out[x] = grid;
+        if (options.showGrid)
+            for (int x = 0; x < ViewWidth; ++x)
+                out[x] = uint8_t((out[x] & ~gridColumns[x]) | (grid & gridColumns[x]));
         lastStageRow = stageRow;
     }
 

@@ -109,8 +109,7 @@ void Resize(TForm1& form, int across, int down)
     form.BtnChangeSizeClick();
 }
 
-// The largest stage of whole screens: 2^31 - 1 pixels at most.
-constexpr int Across = 256, Down = 146;
+constexpr int Across = LargestScreensAcross, Down = LargestScreensDown;
 
 const std::vector<TCommand>& Commands()
 {

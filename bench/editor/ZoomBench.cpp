@@ -1,7 +1,7 @@
 // The view redrawn at every zoom on the largest stage against today's redraw at zoom 1 (goal: at
-// most 1.5 times at every level, scrolled by the wheel too), the first redraw at a zoom, and one
-// turn of the wheel over the window's view, which must
-// take less than a display frame (16 ms).
+// most 1.5 times at every level, after an edit and scrolled by the wheel too), the first redraw
+// at a zoom, and one turn of the wheel over the window's view, which must take less than a
+// display frame (16 ms).
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "editor/Form.h"
@@ -16,13 +16,13 @@
 
 namespace {
 
-// The largest stage with every layer full, a sheet of 2048 chips and the view in its middle.
+// The largest stage (256 x 146 screens) with every layer full and a sheet of 2048 chips.
 void FillLargestStage()
 {
     FillStageForBench();
     auto sheet = std::move(MapChipBmp);
     auto hits = std::move(HitChipBmp);
-    FillLargeStageForBench();
+    FillLargeStageForBench(LargestScreensAcross, LargestScreensDown);
     MapChipBmp = std::move(sheet);
     HitChipBmp = std::move(hits);
 }
@@ -84,6 +84,20 @@ void BM_RedrawScrolled(benchmark::State& state, TZoomLevel level)
 BENCHMARK_CAPTURE(BM_RedrawScrolled, out2, TZoomLevel::Out2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawScrolled, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawScrolled, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
+
+// A redraw after one cell under the view changed, as a pen stroke redraws it.
+void BM_RedrawAfterEdit(benchmark::State& state, TZoomLevel level)
+{
+    uint16_t chip = 0;
+    Redraws(state, level, [&](const TViewPlace& middle) {
+        const int64_t column = (middle.left + StageSpan(middle.zoom, 100)) / CellSize;
+        const int64_t row = (middle.top + StageSpan(middle.zoom, 100)) / CellSize;
+        MapBack[int32_t(column)][int32_t(row)] = chip++ % 2048;
+    });
+}
+BENCHMARK_CAPTURE(BM_RedrawAfterEdit, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAfterEdit, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawAfterEdit, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
 
 // The first redraw at a zoom, nothing kept that it can use: the view moved by one stage pixel each
 // time, so that it shows other pixels of the chips.
@@ -155,6 +169,9 @@ int main(int argc, char** argv)
     for (const std::string level : {"out2", "out16", "whole"})
         goals.push_back(
             {"redraw scrolled at " + level + " / at 1", "BM_RedrawScrolled/" + level, "BM_RedrawAtZoom/1", 1.5});
+    for (const std::string level : {"out16", "whole"})
+        goals.push_back({"redraw after an edit at " + level + " / at 1", "BM_RedrawAfterEdit/" + level,
+            "BM_RedrawAfterEdit/1", 1.5});
     // Once after every change of zoom or of the chips' pixels shown: reported, under a frame.
     for (const std::string level : {"out2", "out8", "out16", "whole"})
         goals.push_back({"first redraw at " + level + " / a display frame of 16 ms", "BM_FirstRedraw/" + level,

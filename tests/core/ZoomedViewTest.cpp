@@ -108,7 +108,8 @@ TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
     }
 }
 
-// Zoomed out, what was drawn is kept with the cells it came from: a redraw after an edit, after
+// Zoomed out, what was drawn is kept with the cells it came from, and the layers' counts of
+// their columns' changes tell which to compare again: a redraw after an edit of any kind, after
 // a move by whole view pixels or by any stage pixels, or after the layer boxes changed, still
 // shows every stage pixel under the view.
 TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
@@ -117,11 +118,13 @@ TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
     TViewOptions shown{.showBack = true, .showFore = true};
     const auto wrongPixels = [&] {
         const TViewPlace place = CurrentViewPlace();
+        const TZoomLevel level = ViewZoomLevel;
         TBitmap view;
         RenderView(view, shown);
         ViewZoomLevel = TZoomLevel::One;
         PutViewAtScreen(0, 0);
         const TBitmap stage = StitchedStage(shown);
+        ViewZoomLevel = level;
         PutView(place);
         int wrong = 0;
         for (int y = 0; y < 448; ++y)
@@ -160,6 +163,19 @@ TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
         shown.showBack = true;
         put(40, 8);
         EXPECT_EQ(wrongPixels(), 0) << name << " back where it was";
+        // Whole layers changed: a column written through its pointer, layers swapped for changed
+        // copies (as an undone resize puts them back), a layer filled.
+        std::fill_n(MapBack[9], MapBack.Rows(), uint16_t(7));
+        EXPECT_EQ(wrongPixels(), 0) << name << " after a column's fill";
+        TChipLayer other = MapFore;
+        other[20][4] = 3;
+        MapFore.Swap(other);
+        EXPECT_EQ(wrongPixels(), 0) << name << " after a swap";
+        MapFore.Swap(other);
+        EXPECT_EQ(wrongPixels(), 0) << name << " after a swap back";
+        MapBack.Fill(uint16_t(11));
+        EXPECT_EQ(wrongPixels(), 0) << name << " after a fill";
+        FillStage(64, 3);
     }
 }
 

@@ -2,7 +2,8 @@
 # Zoom and the mini map in the real window, on a stage of 4 x 4 screens whose every screen holds
 # a chip of its own colour: Ctrl + wheel down twice over the view's middle shows all 16 screens,
 # each in its place; Ctrl+0 and a click on the mini map's third screen put that screen at the
-# view's top-left; at zoom 1/2 a click paints the cell under it, as the saved file shows.
+# view's top-left; at zoom 1/2 a click paints the cell under it, as the view and the saved file
+# show.
 set -euo pipefail
 exe=$(realpath "$1")
 close_window=$2
@@ -76,6 +77,11 @@ done
 # pixel (456, 376), cell (28, 23) of screen (1, 1).
 keys ctrl+minus
 click_at $((6 + 100)) $((6 + 300))
+sleep 0.3
+shot
+# The view drawn again shows the cell painted (chip 0), its neighbours as they were.
+[ "$(pixel 100 300)" = "$(colour 0)" ] && [ "$(pixel 100 312)" = "$(colour 5)" ] || {
+  echo "after the click at 1/2 the view shows $(pixel 100 300) and $(pixel 100 312) there"; exit 1; }
 save_as painted
 cell() { od -An -tx2 -j $((12 + 2 * ($2 * 64 + $1))) -N 2 "$work/painted.dat" | tr -d ' '; }
 [ "$(cell 28 23)" = 0000 ] && [ "$(cell 27 23)" = 0005 ] && [ "$(cell 28 24)" = 0005 ] || {
