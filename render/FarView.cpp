@@ -26,25 +26,10 @@ struct TRun {
     size_t column; // the cell column's first cell in the layers, by index
 };
 
-// A band's cells of one column are a line or two of the cache, read in a moment: each column's
-// would wait for the memory in turn. The cells of the run a few ahead are asked for meanwhile,
-// from the band's first cell (from) to its last (from + span).
-inline void PrefetchBand(const std::vector<TRun>& runs, size_t k, size_t from, size_t span)
-{
-    constexpr size_t Ahead = 6;
-    if (k + Ahead >= runs.size())
-        return;
-    const size_t first = runs[k + Ahead].column + from;
-    for (const uint16_t* cells : {std::as_const(MapBack)[0] + first, std::as_const(MapFore)[0] + first}) {
-        __builtin_prefetch(cells);
-        __builtin_prefetch(cells + span);
-    }
-}
-
-// A view column's cells are a short stretch of each layer column, or a few cells of every page
-// when the view takes one cell of many: too short a stream for the processor to foresee. The
-// cells from `first` to first + span, every step-th, of the column after next are asked for
-// while this one is compared.
+// The cells the view reads of one layer column are a short stretch of it, or a few cells of every
+// page when the view takes one cell of many: too short a stream for the processor to foresee,
+// so each column would wait for the memory in turn. The cells from `first` to first + span, every
+// step-th, of a column a little ahead are asked for while this one is read.
 inline void PrefetchCells(size_t first, size_t span, size_t step)
 {
     const size_t lineStep = std::max<size_t>(step, 64 / sizeof(uint16_t));
@@ -86,7 +71,8 @@ void DrawFarPixels(
     for (size_t first = 0; first < rows.size(); first += Band) {
         const size_t last = std::min(first + Band, rows.size());
         for (size_t k = 0; k < runs.size(); ++k) {
-            PrefetchBand(runs, k, cells[first], cells[last - 1] - cells[first]);
+            if (constexpr size_t Ahead = 6; k + Ahead < runs.size())
+                PrefetchCells(runs[k + Ahead].column + cells[first], cells[last - 1] - cells[first], 1);
             const uint16_t* const backColumn = backCells + runs[k].column;
             const uint16_t* const foreColumn = foreCells + runs[k].column;
             const int begin = runs[k].begin, end = runs[k].end;
@@ -120,7 +106,8 @@ public:
     struct TKey {
         int64_t out = 0;
         int phaseX = 0, phaseY = 0;
-        int64_t residueX = 0, residueY = 0; // of the view's cells modulo the cells it steps
+        int64_t cellStep = 1; // cells from one square to the next: 1, or out / 16 far out
+        int64_t residueX = 0, residueY = 0; // of the view's cells modulo cellStep
         uint64_t sheet = 0;
         bool showBack = false, showFore = false;
         bool operator==(const TKey&) const = default;
@@ -132,7 +119,7 @@ public:
         const TReducedChips& chips, const TReducedLayer& back, const TReducedLayer& fore)
     {
         const int size = chips.Size(); // of a cell's square
-        const int64_t step = key.out >= CellSize ? key.out / CellSize : 1; // cells between squares
+        const int64_t step = key.cellStep;
         if (!(key == key_) || pixels_.empty()) {
             // Every square the backdrop, from two empty values: true whatever the sheet or zoom.
             pixels_.assign(size_t(Width) * Height, BackdropIndex);
@@ -154,28 +141,32 @@ public:
             const int32_t c = int32_t(q * step + key.residueX);
             const TChecked now{q, firstRow, lastRow, MapBack.Identity(), MapFore.Identity(), MapBack.ColumnChanges(c),
                 MapFore.ColumnChanges(c)};
+            // Rows [from, to] compared, in runs of slots that do not wrap round.
+            const size_t column = cellsOf(q);
+            const auto compare = [&](int64_t from, int64_t to) {
+                for (int64_t p = from; p <= to;) {
+                    const int64_t slot = FloorMod(p, slotsDown);
+                    const int64_t count = std::min(to + 1 - p, slotsDown - slot);
+                    const auto refresh = [&]<int Size>() {
+                        Refresh<Size>(FloorMod(q, slotsAcross), slot, column + size_t(p * step + key.residueY),
+                            size_t(step), size_t(count), back, fore);
+                    };
+                    switch (size) {
+                    case 1: refresh.template operator()<1>(); break;
+                    case 2: refresh.template operator()<2>(); break;
+                    case 4: refresh.template operator()<4>(); break;
+                    default: refresh.template operator()<8>(); break;
+                    }
+                    p += count;
+                }
+            };
             if (checked.Covers(now))
                 continue;
-            checked = now;
-            const size_t column = cellsOf(q);
             if (q + 2 <= lastColumn)
                 PrefetchCells(cellsOf(q + 2) + size_t(firstRow * step + key.residueY),
                     size_t((lastRow - firstRow) * step), size_t(step));
-            for (int64_t p = firstRow; p <= lastRow;) { // rows of slots that do not wrap round
-                const int64_t slot = FloorMod(p, slotsDown);
-                const int64_t count = std::min(lastRow + 1 - p, slotsDown - slot);
-                const auto refresh = [&]<int Size>() {
-                    Refresh<Size>(FloorMod(q, slotsAcross), slot, column + size_t(p * step + key.residueY),
-                        size_t(step), size_t(count), back, fore);
-                };
-                switch (size) {
-                case 1: refresh.template operator()<1>(); break;
-                case 2: refresh.template operator()<2>(); break;
-                case 4: refresh.template operator()<4>(); break;
-                default: refresh.template operator()<8>(); break;
-                }
-                p += count;
-            }
+            compare(firstRow, lastRow);
+            checked = now;
         }
         for (int y = y0; y < y1; ++y) {
             const uint8_t* const kept = pixels_.data() + size_t(FloorMod(v0 + y, Height)) * Width;
@@ -210,11 +201,8 @@ private:
                 const uint16_t b = layerBack[i * step], f = layerFore[i * step];
                 keptBack[i] = b;
                 keptFore[i] = f;
-                // Row 0 of a square in TReducedLayer::Row, without a branch.
-                const uint8_t* const backSquare =
-                    backSquares + ((b + 1u) & (0u - uint32_t(b < backChips))) * Size * Size;
-                const uint8_t* const foreSquare =
-                    foreSquares + ((f + 1u) & (0u - uint32_t(f < foreChips))) * Size * Size;
+                const uint8_t* const backSquare = backSquares + TReducedLayer::Square(b, backChips) * Size * Size;
+                const uint8_t* const foreSquare = foreSquares + TReducedLayer::Square(f, foreChips) * Size * Size;
                 uint8_t* out = firstPixel + i * Size * Width;
                 for (int j = 0; j < Size; ++j, out += Width)
                     for (int t = 0; t < Size; ++t) {
@@ -289,7 +277,6 @@ void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewO
     uint8_t* const pixels = view.ScanLine(0); // rows one after the other
 
     // The view pixels that show the stage, [x0, x1) x [y0, y1); the rest the backdrop.
-    std::memset(pixels, BackdropIndex, size_t(ViewWidth) * ViewHeight);
     const auto onStage = [](const TAxis& axis, int size, int& from, int& to) {
         from = 0;
         while (from < size && axis.cell[size_t(from)] < 0)
@@ -300,15 +287,23 @@ void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewO
         return from < to;
     };
     int x0, x1, y0, y1;
-    if (!onStage(across, ViewWidth, x0, x1) || !onStage(down, ViewHeight, y0, y1))
+    if (!onStage(across, ViewWidth, x0, x1) || !onStage(down, ViewHeight, y0, y1)) {
+        std::memset(pixels, BackdropIndex, size_t(ViewWidth) * ViewHeight);
         return;
+    }
+    std::memset(pixels, BackdropIndex, size_t(y0) * ViewWidth);
+    for (int y = y0; y < y1; ++y) {
+        std::memset(pixels + size_t(y) * ViewWidth, BackdropIndex, size_t(x0));
+        std::memset(pixels + size_t(y) * ViewWidth + x1, BackdropIndex, size_t(ViewWidth - x1));
+    }
+    std::memset(pixels + size_t(y1) * ViewWidth, BackdropIndex, size_t(ViewHeight - y1) * ViewWidth);
     if (step == 1) {
         DrawFarPixels(across, down, pixels, back, fore);
         return;
     }
     static TFarMemo memo;
     const int64_t cellStep = std::max<int64_t>(out / CellSize, 1);
-    const TFarMemo::TKey key{out, phaseX, phaseY, FloorMod(FloorDiv(place.left, CellSize), cellStep),
+    const TFarMemo::TKey key{out, phaseX, phaseY, cellStep, FloorMod(FloorDiv(place.left, CellSize), cellStep),
         FloorMod(FloorDiv(place.top, CellSize), cellStep), sheet.Version(), options.showBack, options.showFore};
     memo.Draw(pixels, key, place, x0, x1, y0, y1, chips, back, fore);
 }

@@ -14,12 +14,15 @@ struct TReducedLayer {
     uint32_t chips = 0; // chip numbers below this have a square of their own
     int size = 1; // pixels along each side of a square
 
-    // Row j of chip n's square; ChipNone, a chip off the sheet or a hidden layer give the empty
-    // cell's row.
+    // Which square chip n has among `chips`: ChipNone, a chip off the sheet or a hidden layer
+    // (no chips) take the empty cell's, 0. Without a branch: chip numbers come in any order, and
+    // a mispredicted jump costs more than the look-up.
+    static size_t Square(uint16_t n, uint32_t chips) { return (uint32_t(n) + 1) & (0u - uint32_t(n < chips)); }
+
+    // Row j of chip n's square.
     const uint8_t* Row(uint16_t n, int j) const
     {
-        const size_t square = n < chips ? size_t(n) + 1 : 0;
-        return rows + (square * size_t(size) + size_t(j)) * size_t(size);
+        return rows + (Square(n, chips) * size_t(size) + size_t(j)) * size_t(size);
     }
 };
 

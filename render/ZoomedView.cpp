@@ -13,7 +13,7 @@
 
 // Drawn row by row: a view row is one stage row. Zoomed in, the view pixels along it that take the
 // same cell form a run, whose cell row is composed once as at zoom 1 and spread over its pixels;
-// zoomed out, the view pixels of a cell row take a row of its chips reduced to the pixels shown.
+// zoomed out, FarView.h draws the stage and only the grid is laid over here.
 
 namespace {
 

@@ -36,6 +36,19 @@ void FillStage(int32_t screensAcross, int32_t screensDown)
         }
 }
 
+// The view pixels at place that do not show the stage pixel under them (the backdrop off the stage).
+int WrongPixels(const TBitmap& view, const TViewPlace& place, const TBitmap& stage)
+{
+    int wrong = 0;
+    for (int y = 0; y < 448; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const int64_t sx = StageAtView(place.left, place.zoom, x), sy = StageAtView(place.top, place.zoom, y);
+            const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
+            wrong += view.ScanLine(y)[x] != (on ? stage.ScanLine(int(sy))[sx] : 15);
+        }
+    return wrong;
+}
+
 class ZoomedViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,17 +105,8 @@ TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
                 PutView(place);
                 TBitmap view;
                 ASSERT_TRUE(RenderView(view, shown));
-                const TBitmap& stage = zoomedOut ? far : near;
-                int wrong = 0;
-                for (int y = 0; y < 448; ++y)
-                    for (int x = 0; x < 512; ++x) {
-                        const int64_t sx = StageAtView(place.left, zoom, x), sy = StageAtView(place.top, zoom, y);
-                        const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
-                        const uint8_t expected = on ? stage.ScanLine(int(sy))[sx] : 15;
-                        wrong += view.ScanLine(y)[x] != expected;
-                    }
-                EXPECT_EQ(wrong, 0) << test.name << ": zoom " << zoom.in << "/" << zoom.out << " at " << place.left
-                                    << "," << place.top;
+                EXPECT_EQ(WrongPixels(view, place, zoomedOut ? far : near), 0)
+                    << test.name << ": zoom " << zoom.in << "/" << zoom.out << " at " << place.left << "," << place.top;
             }
         }
     }
@@ -126,14 +130,7 @@ TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
         const TBitmap stage = StitchedStage(shown);
         ViewZoomLevel = level;
         PutView(place);
-        int wrong = 0;
-        for (int y = 0; y < 448; ++y)
-            for (int x = 0; x < 512; ++x) {
-                const int64_t sx = StageAtView(place.left, place.zoom, x), sy = StageAtView(place.top, place.zoom, y);
-                const bool on = sx >= 0 && sy >= 0 && sx < StageWidth && sy < StageHeight;
-                wrong += view.ScanLine(y)[x] != (on ? stage.ScanLine(int(sy))[sx] : 15);
-            }
-        return wrong;
+        return WrongPixels(view, place, stage);
     };
     for (const TZoomLevel level :
         {TZoomLevel::Out2, TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
