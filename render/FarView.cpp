@@ -160,12 +160,15 @@ public:
                     p += count;
                 }
             };
-            if (checked.Covers(now))
-                continue;
-            if (q + 2 <= lastColumn)
-                PrefetchCells(cellsOf(q + 2) + size_t(firstRow * step + key.residueY),
-                    size_t((lastRow - firstRow) * step), size_t(step));
-            compare(firstRow, lastRow);
+            if (checked.Unchanged(now)) { // only the rows it did not compare, above and below
+                compare(firstRow, std::min(lastRow, checked.firstRow - 1));
+                compare(std::max(firstRow, checked.lastRow + 1), lastRow);
+            } else {
+                if (q + 2 <= lastColumn)
+                    PrefetchCells(cellsOf(q + 2) + size_t(firstRow * step + key.residueY),
+                        size_t((lastRow - firstRow) * step), size_t(step));
+                compare(firstRow, lastRow);
+            }
             checked = now;
         }
         for (int y = y0; y < y1; ++y) {
@@ -243,17 +246,17 @@ private:
     static constexpr int Width = ViewWidth + CellSize, Height = ViewHeight + CellSize;
 
     // What a column of slots was last compared for: its square column and rows, and the layers'
-    // identities and counts of that column's changes then. While they stand, its kept values are
-    // its cells' values, and nothing need be read.
+    // identities and counts of that column's changes then. While they stand, the kept values of
+    // those rows are their cells' values, and only rows newly shown need be read.
     struct TChecked {
         int64_t column = INT64_MIN, firstRow = 0, lastRow = -1;
         uint64_t backIdentity = 0, foreIdentity = 0;
         uint32_t backChanges = 0, foreChanges = 0;
 
-        bool Covers(const TChecked& now) const
+        // The same column, nothing written in it since: the rows compared then need no look.
+        bool Unchanged(const TChecked& now) const
         {
-            return column == now.column && firstRow <= now.firstRow && now.lastRow <= lastRow &&
-                backIdentity == now.backIdentity && foreIdentity == now.foreIdentity &&
+            return column == now.column && backIdentity == now.backIdentity && foreIdentity == now.foreIdentity &&
                 backChanges == now.backChanges && foreChanges == now.foreChanges;
         }
     };

@@ -174,6 +174,13 @@ TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
         EXPECT_EQ(wrongPixels(), 0) << name << " after a fill";
         FillStage(64, 3);
     }
+    // A stage taller than the view at 1/2, moved up and down: rows newly shown above and below.
+    FillStage(6, 8);
+    ViewZoomLevel = TZoomLevel::Out2;
+    for (const int64_t top : {400, 0, 400, 900}) {
+        PutView({100, top, {1, 2}});
+        EXPECT_EQ(wrongPixels(), 0) << "zoom 1/2 at top " << top;
+    }
 }
 
 TEST_F(ZoomedViewTest, ZoomedOutTheViewFollowsAChangeOfTheSheet)
