@@ -66,10 +66,12 @@ TForm1::~TForm1()
 {
     StageHistory().OnChange = nullptr;
     // A clean end: this editor's snapshot goes with its folder, and restored work the user did
-    // not keep goes too.
+    // not keep goes too. No snapshot job starts from here on, and the one under way ends first.
+    closing_ = true;
+    snapshotTimer_.stop();
     FinishSnapshot();
-    for (TDeadSession& session : restored_)
-        RemoveSession(session);
+    for (TRestored& restored : restored_)
+        RemoveSession(restored.session);
     qApp->removeEventFilter(this);
     FormDestroy();
 }
@@ -246,7 +248,7 @@ void TForm1::OpenStartupFiles(const QString& stageFile, const QString& sheetFile
             return;
         }
     }
-    if (!stageFile.isEmpty())
+    if (!stageFile.isEmpty() && RestoredWorkMayGo())
         RunHandler([&] { OpenStageFile(stageFile, StepName::Load); });
 }
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 enum class TStepKind;
@@ -125,6 +126,7 @@ public:
     QAction* MenuZoomOne;
     QAction* MenuZoomWhole;
     QAction* MenuZoomShown; // the zoom level, not an item to choose
+    QAction* MenuAutosaveFailed; // shown while snapshots for recovery cannot be written
     QAction* MenuAbout; // ヘルプ
 
     // The tools of the stage view, each with its tool button (none for a tool that has no place
@@ -178,10 +180,14 @@ public:
     // view and edit layer; false, changing nothing, when its snapshot can no longer be read.
     bool RestoreSession(size_t index);
     const std::vector<TDeadSession>& DeadSessions() const { return deadSessions_; }
-    // Copies the editing state and writes it on a thread of its own; the timer calls it.
+    // Copies the editing state and writes it on a thread of its own; the timer calls it. The
+    // copy's memory is made on that thread first when the copy has none of the stage's size.
     void TakeSnapshot();
-    // Waits for a snapshot being written and finishes it as the window would (tests, exit).
+    // Waits for the snapshot under way (and the write that follows a copy's sizing) and finishes
+    // it as the window would (tests, exit).
     void FinishSnapshot();
+    // A file was written: a snapshot that failed for want of space is tried again at once.
+    void SnapshotMayBeWrittenAgain();
     const TRecoverySession& RecoverySession() const { return recoverySession_; }
 
     // Creation and destruction.
@@ -318,11 +324,22 @@ private:
     void DropFile(const QString& fileName, bool onPalette);
     // Over unsaved work asks whether to save it first: true once it is saved or may be dropped.
     bool UnsavedWorkMayGo();
+    // The same over restored work, before any load (a load can be taken back, but restored work
+    // would then be only in the history, and the session that kept it would go).
+    bool RestoredWorkMayGo();
     // A new chip sheet, shown in the palette.
     void UseSheet(std::unique_ptr<TBitmap> sheet);
     void RecoveryFollowsHistory();
-    // The window's part once the writer `serial` is done.
+    // Starts the timer for the next snapshot due.
+    void ScheduleSnapshot();
+    bool SnapshotCopyFitsStage() const;
+    enum class TSnapshotJob { SizeCopy, Write };
+    void StartSnapshotJob(TSnapshotJob job, std::function<void()> work);
+    // The window's part once the writer's job `serial` is done.
     void SnapshotWritten(int serial);
+    void SnapshotSucceeded(int serial);
+    // A snapshot could not be made or written (error: an errno): tried again later, and told.
+    void SnapshotFailed(int error);
     // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
     void AnchorRight();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
@@ -369,25 +386,39 @@ private:
     bool changedFileWaits_ = false;
 
     bool recoveryOn_ = true;
+    // The window is going: no snapshot job starts any more.
+    bool closing_ = false;
     TRecoverySession recoverySession_;
     TSnapshotSchedule snapshotSchedule_;
     QTimer snapshotTimer_;
-    TBackgroundThread snapshotWriter_;
     // Counts the times the stage became saved: a snapshot begun before that is not wanted.
     int snapshotGeneration_ = 0;
     struct TWrite {
         int serial;
         int generation;
+        TSnapshotJob job;
     };
-    std::optional<TWrite> writing_; // the snapshot being written
+    std::optional<TWrite> writing_; // the snapshot job under way
     // The copy the snapshots are made from, kept while the stage is changed: each snapshot copies
-    // into the memory of the one before instead of faulting in fresh pages.
+    // into the memory of the one before instead of faulting in fresh pages. It outlives the
+    // writer below, which reads it until it is joined.
     std::unique_ptr<TSnapshot> snapshotCopy_;
+    TBackgroundThread snapshotWriter_;
+    // How the last job ended (an errno, 0 for done): set by the writer, read after it is waited for.
+    int snapshotJobFailure_ = 0;
     int writeSerial_ = 0;
     bool snapshotWaits_ = false; // came due while another was being written
+    bool snapshotFailing_ = false;
+    std::set<int> snapshotFailuresTold_;
     std::vector<TDeadSession> deadSessions_;
-    // Restored work, removed once a snapshot of this editor holds it, or at a clean end.
-    std::vector<TDeadSession> restored_;
+    // Restored work, removed once a snapshot of this editor holds it (one whose serial is at
+    // least heldFromSerial), once it is saved or let go by an answer, or at a clean end.
+    struct TRestored {
+        TDeadSession session;
+        int heldFromSerial;
+    };
+    std::vector<TRestored> restored_;
+    bool workRestored_ = false; // restored, and neither saved nor let go since
 
     // Space held over the view: a left drag pans it. The view point where the pan began, with the
     // view's place then.

@@ -76,11 +76,12 @@ void TForm1::SaveStageTo(const QString& fileName)
     }
     SetCurrentFile(fileName);
     StageHistory().MarkSaved();
+    SnapshotMayBeWrittenAgain();
 }
 
 void TForm1::BtnDataLoadClick()
 {
-    if (DlgDataLoad.Execute())
+    if (RestoredWorkMayGo() && DlgDataLoad.Execute())
         OpenStageFile(DlgDataLoad.FileName, StepName::Load);
 }
 
@@ -99,7 +100,8 @@ bool TForm1::OpenStageFile(const QString& fileName, const QString& step)
 
 void TForm1::BtnOldDataLoadClick()
 {
-    if (!DlgDataLoad.Execute() || !LoadStageFile(DlgDataLoad.FileName, ReadImportV3, ImportV3Message, StepName::Import))
+    if (!RestoredWorkMayGo() || !DlgDataLoad.Execute() ||
+        !LoadStageFile(DlgDataLoad.FileName, ReadImportV3, ImportV3Message, StepName::Import))
         return;
     // The stage is in no file of the current format yet: it counts as changed, and the next
     // 上書き保存 asks for a name.
@@ -149,7 +151,9 @@ void TForm1::BtnSaveMapClick()
     if (!DlgSaveMap.Execute())
         return;
     const QString fileName = DlgSaveMap.FileName;
-    LongWork.Run(ExportCommand, StageCells() * TLongWork::Cost::LayoutPicture, [&] { ExportLayoutPicture(fileName); });
+    if (LongWork.Run(
+            ExportCommand, StageCells() * TLongWork::Cost::LayoutPicture, [&] { ExportLayoutPicture(fileName); }))
+        SnapshotMayBeWrittenAgain();
 }
 
 void TForm1::SetCurrentFile(const QString& fileName)
@@ -177,7 +181,8 @@ void TForm1::OpenRecentFile(const QString& fileName)
         ShowMessage(WindowMessage::RecentFileMissing(fileName));
         return;
     }
-    OpenStageFile(fileName, StepName::Load);
+    if (RestoredWorkMayGo())
+        OpenStageFile(fileName, StepName::Load);
 }
 
 void TForm1::CurrentFileChangedOnDisk()

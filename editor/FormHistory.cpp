@@ -85,5 +85,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The work is saved or let go: no snapshot of it starts any more.
+    closing_ = true;
+    snapshotTimer_.stop();
     QMainWindow::closeEvent(event);
 }

@@ -107,6 +107,9 @@ void TForm1::CreateMenus()
         AddItem(view, QStringLiteral("全体表示(&W)"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomWholeClick(); });
     MenuZoomShown = view->addAction(QString());
     MenuZoomShown->setEnabled(false);
+    MenuAutosaveFailed = view->addAction(QStringLiteral("自動保存: 失敗"));
+    MenuAutosaveFailed->setEnabled(false);
+    MenuAutosaveFailed->setVisible(false);
     keyedItems_ << MenuZoomIn << MenuZoomOut << MenuZoomOne << MenuZoomWhole;
     ShowZoomLevel();
 

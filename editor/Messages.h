@@ -32,6 +32,13 @@ inline QString DropRefused(const QString& name)
 inline const QString DropOneFile = QStringLiteral("ドロップできるファイルは一度に一つです。");
 inline const QString OfferRecovery = QStringLiteral("前回、保存されずに終了した作業があります。復元しますか？");
 inline const QString NothingToRestore = QStringLiteral("復元できる作業はありません。");
+inline const QString RecoveryNeedsMemory = QStringLiteral(
+    "メモリが足りないため、前回の作業を復元できません。後で ファイル > 以前の作業を復元… から復元できます。");
+// The work could not be kept for recovery; reason is the system's.
+inline QString AutosaveFailed(const QString& reason)
+{
+    return QStringLiteral("作業の自動保存ができません（%1）。").arg(reason);
+}
 inline QString RecentFileMissing(const QString& name)
 {
     return QStringLiteral("ファイル %1 が見つかりません。最近使ったファイルの一覧から外しました。").arg(name);

@@ -22,15 +22,28 @@ public:
     static constexpr int64_t QuietMs = 2000;
     static constexpr int64_t LongestMs = 10000;
 
+    static constexpr int64_t RetryMs = 10000;
+
     void Changed(int64_t now);
     // Nothing while every change is in a snapshot.
     std::optional<int64_t> Due() const;
     // A snapshot has taken the stage as it is now (or the stage needs none: it is saved).
-    void Taken() { firstPending_.reset(); }
+    void Taken()
+    {
+        firstPending_.reset();
+        notBefore_.reset();
+    }
+    // The snapshot taken could not be written: what it held is pending again, tried again
+    // RetryMs from now (sooner changes do not hurry it: the disk is no emptier for them).
+    void Failed(int64_t now);
+    // Something may have mended the failure (a file was written): a pending snapshot is due
+    // as if nothing had failed.
+    void MayWriteAgain() { notBefore_.reset(); }
 
 private:
     std::optional<int64_t> firstPending_;
     int64_t lastChange_ = 0;
+    std::optional<int64_t> notBefore_;
 };
 
 // The folder that holds every session's folder.
@@ -74,28 +87,44 @@ public:
     QString SnapshotFile();
     void RemoveSnapshot();
     const QString& Folder() const { return folder_; }
+    // Why the folder could not be made (an errno) when SnapshotFile() gave nothing.
+    int Error() const { return error_; }
 
 private:
     QString folder_;
     TSessionLock lock_;
+    int error_ = 0;
 };
 
-// A session that ended without cleaning up, and what its snapshot holds (read whole and
-// checked). While this editor runs it holds the session's lock, so no editor started beside it
-// offers the same work.
+// A session that ended without cleaning up, and what its snapshot says of itself (its header,
+// checked against the file's length). While this editor runs it holds the session's lock, so no
+// editor started beside it offers the same work.
 struct TDeadSession {
     QString folder;
     QDateTime takenAt;
     QString stageFile;
     int32_t width = 0, height = 0;
+    qint64 bytes = 0; // the snapshot file's length
+    // Where its last snapshot stands among every session's (SnapshotSequenceIn).
+    int64_t sequence = 0;
     TSessionLock lock;
 };
 
 // The dead sessions, newest first. Sessions older than 7 days, and folders without a readable
-// snapshot of this version (torn, empty, foreign, newer), are removed on the way.
+// snapshot of this version (torn, empty, foreign, newer), are removed on the way. A folder, lock or
+// snapshot that is not the user's own, or that others may write, is neither offered nor removed.
 std::vector<TDeadSession> ClaimDeadSessions(const QDateTime& now);
 
+// Newest first by their sequence, which only grows, so a clock set back does not reorder them;
+// the time taken orders sessions without one.
 void SortNewestFirst(std::vector<TDeadSession>& sessions);
+
+// Snapshots are numbered in the order they are written, across every session, by a counter in
+// the recovery folder that only grows: the next number, and the number of a session's last
+// snapshot (0 when it has none or it cannot be read).
+int64_t NextSnapshotSequence();
+void SetSnapshotSequenceIn(const QString& folder, int64_t sequence);
+int64_t SnapshotSequenceIn(const QString& folder);
 
 // Removes a dead session's folder once its work is safe elsewhere, and lets go of its lock.
 void RemoveSession(TDeadSession& session);

@@ -17,7 +17,9 @@
 inline constexpr char ClipMimeType[] = "application/x-ruzev4-cells";
 constexpr uint32_t ClipFormatVersion = 1;
 // At most 2^20 values (2 MiB): far beyond any block a user copies to paste by hand, and small
-// enough that a crafted clipboard cannot make the editor take much memory.
+// enough that a crafted clipboard cannot make the editor build a large block. The bytes themselves
+// are not bounded by it: Qt hands over the clipboard's data whole, whatever its size, and only
+// then is a block of more values refused.
 constexpr uint32_t ClipMaxValues = uint32_t(1) << 20;
 // Blocks with more values than this give no text: nobody pastes that into a chat.
 constexpr size_t ClipMaxTextValues = 64 * 1024;

@@ -2,7 +2,12 @@
 
 #include "files/CellBlocks.h"
 #include "platform/FileWriter.h"
+#include "platform/AvailableMemory.h"
+#include "platform/Errors.h"
 #include "platform/MemoryStream.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <bit>
 #include <cstring>
@@ -156,12 +161,63 @@ void SaveSnapshotFile(const QString& fileName, const TSnapshot& snapshot)
 
 std::optional<TSnapshot> LoadSnapshotFile(const QString& fileName)
 {
+    if (!MemoryFitsSnapshot(QFileInfo(fileName).size()))
+        throw std::bad_alloc();
     try {
         TMemoryStream stream;
         stream.LoadFromFile(fileName);
         return ReadSnapshot(stream.Bytes());
-    } catch (...) {
-        // Unreadable, gone meanwhile, or no memory for it: nothing to recover from this file.
-        return std::nullopt;
+    } catch (const EPlatformError&) {
+        return std::nullopt; // unreadable, or gone meanwhile
     }
+}
+
+bool MemoryFitsSnapshot(qint64 fileBytes)
+{
+    try {
+        CheckMemoryFor(2 * fileBytes); // the bytes, and the stage read out of them beside
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::optional<TSnapshotSummary> ReadSnapshotSummary(const QString& fileName)
+{
+    // A few kilobytes at most, read whatever memory is short: short memory must not make a
+    // session look unreadable.
+    const QFileInfo info(fileName);
+    QFile file(fileName);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    TSnapshotSummary summary;
+    summary.bytes = info.size();
+    const QByteArray head = file.read(HeaderBytes + PathMaxBytes + 8);
+    TReader in(head);
+    char identifier[sizeof Identifier];
+    uint32_t version = 0;
+    int64_t length = 0;
+    int32_t viewX = 0, viewY = 0, editLayer = 0, pathBytes = 0, sheetWidth = 0, sheetHeight = 0;
+    if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
+        !in.TakeInt(version) || version != SnapshotVersion || !in.TakeInt(length) || length != summary.bytes ||
+        !in.TakeInt(summary.takenAt))
+        return std::nullopt;
+    for (int32_t* value : {&summary.width, &summary.height, &viewX, &viewY, &editLayer, &pathBytes})
+        if (!in.TakeInt(*value))
+            return std::nullopt;
+    if (!StageSizeInRange(summary.width, summary.height) || pathBytes < 0 || pathBytes > PathMaxBytes)
+        return std::nullopt;
+    QByteArray path(pathBytes, Qt::Uninitialized);
+    if (!in.Take(path.data(), pathBytes) || !in.TakeInt(sheetWidth) || !in.TakeInt(sheetHeight) || sheetWidth < 0 ||
+        sheetWidth > SheetMaxWidth || sheetHeight < 0 || sheetHeight > SheetMaxHeight)
+        return std::nullopt;
+    summary.stageFile = QString::fromUtf8(path);
+    if (summary.stageFile.toUtf8() != path)
+        return std::nullopt;
+    const qint64 cells = qint64(ColumnsOf(summary.width)) * RowsOf(summary.height);
+    const qint64 whole = HeaderBytes + pathBytes + 8 + PaletteBytes + qint64(sheetWidth) * sheetHeight +
+        cells * qint64(2 * sizeof(uint16_t) + sizeof(uint8_t));
+    if (whole != length)
+        return std::nullopt;
+    return summary;
 }

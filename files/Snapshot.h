@@ -41,5 +41,22 @@ std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes);
 void SaveSnapshotFile(const QString& fileName, const TSnapshot& snapshot);
 
 // Reads a snapshot file (no longer than any snapshot can be); nothing when it cannot be read or
-// is no whole snapshot.
+// is no whole snapshot. Throws std::bad_alloc before a byte is read when the file and the stage it
+// holds do not both fit in the memory the program may still take (CheckMemoryFor): short memory
+// says nothing of the file.
 std::optional<TSnapshot> LoadSnapshotFile(const QString& fileName);
+// Whether a snapshot file of that length can be read now, by the same measure.
+bool MemoryFitsSnapshot(qint64 fileBytes);
+
+// What a snapshot file says of itself in its first bytes, enough to list it without reading the
+// stage.
+struct TSnapshotSummary {
+    int64_t takenAt = 0;
+    QString stageFile;
+    int32_t width = 0, height = 0;
+    qint64 bytes = 0; // the file's length
+};
+
+// The summary of a snapshot file whose header is one of this version and whose length is the one
+// its sizes give; nothing for a file that is torn, empty, foreign, newer or unreadable.
+std::optional<TSnapshotSummary> ReadSnapshotSummary(const QString& fileName);

@@ -12,7 +12,8 @@ EPlatformError FileCreateError(const QString& fileName)
 
 EPlatformError FileCreateError(const QString& fileName, int error)
 {
-    return EPlatformError(FileCreateError(fileName).Message() + QStringLiteral("（%1）").arg(qt_error_string(error)));
+    return EPlatformError(
+        FileCreateError(fileName).Message() + QStringLiteral("（%1）").arg(qt_error_string(error)), error);
 }
 
 EPlatformError ConvertError(const QString& text)

@@ -7,11 +7,17 @@
 
 class EPlatformError : public std::runtime_error {
 public:
-    explicit EPlatformError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) { }
+    explicit EPlatformError(const QString& message, int error = 0)
+        : std::runtime_error(message.toStdString()), message_(message), error_(error)
+    {
+    }
     const QString& Message() const { return message_; }
+    // The system's errno behind the failure; 0 when there was none.
+    int SystemError() const { return error_; }
 
 private:
     QString message_;
+    int error_;
 };
 
 // "ファイル %s は開けません"

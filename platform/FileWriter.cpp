@@ -388,7 +388,8 @@ void TFileWriter::Commit()
 void TFileWriter::ThrowWriteError(int error)
 {
     Discard();
-    throw EPlatformError(QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName_, qt_error_string(error)));
+    throw EPlatformError(
+        QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName_, qt_error_string(error)), error);
 }
 
 void SaveWholeFile(const QString& fileName, const char* bytes, qint64 count)

@@ -68,10 +68,19 @@ public:
         Renew();
         other.Renew();
     }
+    // Into the cells' memory as it is when it holds enough (a recovery snapshot copies the stage
+    // into the same layers again and again): no page is faulted in afresh. Throws std::bad_alloc,
+    // leaving the layer as it was, when it needs more and memory runs out.
     TLayer& operator=(const TLayer& other)
     {
-        if (this != &other)
-            TLayer(other).Swap(*this);
+        if (this == &other)
+            return *this;
+        std::vector<uint32_t> changes(other.changes_.size(), 0);
+        cells_ = other.cells_; // allocates before it lets go of anything
+        changes_.swap(changes);
+        columns_ = other.columns_;
+        rows_ = other.rows_;
+        identity_ = NewLayerIdentity();
         return *this;
     }
     TLayer& operator=(TLayer&& other) noexcept

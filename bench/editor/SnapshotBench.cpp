@@ -1,15 +1,23 @@
-// The window's part of a recovery snapshot (the copy of the editing state; the bytes are made
-// and written on another thread) against one copy of the three layers, on a stage of 64 x 64
-// screens and on the largest stage the editor holds. Goal: at most 1.5 times the copy.
+// The window's part of a recovery snapshot (the copy of the editing state; the copy's memory is
+// made, and the bytes are made and written, on another thread) against one copy of the three
+// layers into memory already in use, on a stage of 64 x 64 screens and on the largest stage the
+// editor holds: the first snapshot after a save (the copy has no memory yet) and the ones after.
+// Goal: at most 1.5 times the copy, and at most 50 ms.
+//
+// Times are the processor time of the window's thread: the window waits for the writer's thread
+// here only because the benchmark asks it to, and a wait takes none.
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "editor/Form.h"
+#include "stage/History.h"
 #include "stage/Stage.h"
+#include "stage/StageLayers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -23,44 +31,65 @@ void Size(int which)
     FillLayersForBench();
 }
 
-void BM_SnapshotWindowPart(benchmark::State& state, int size)
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_SnapshotWindowPart(benchmark::State& state, int size, bool first)
 {
     ResetModule();
     TForm1 form;
     Form1 = &form;
     Size(size);
+    StageHistory().MarkUnsaved();
+    form.TakeSnapshot();
+    form.FinishSnapshot();
     for (auto _ : state) {
+        if (first) {
+            // A save lets the copy's memory go; the next change needs a snapshot again.
+            StageHistory().MarkSaved();
+            StageHistory().MarkUnsaved();
+        }
+        const double start = ThreadSeconds();
         form.TakeSnapshot();
-        state.PauseTiming();
-        form.FinishSnapshot(); // the write, on its own thread, is not the window's
-        state.ResumeTiming();
+        form.FinishSnapshot(); // the waits for the writer take no time of this thread
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     Form1 = nullptr;
 }
-BENCHMARK_CAPTURE(BM_SnapshotWindowPart, screens64, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SnapshotWindowPart, largest, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SnapshotWindowPart, screens64, 0, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SnapshotWindowPart, largest, 1, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SnapshotWindowPart, screens64_first, 0, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SnapshotWindowPart, largest_first, 1, true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Baseline: one copy of the same three layers, made and released. Between two copies a snapshot
-// is written, as between two snapshots above, so that both start with the caches as a snapshot's
-// write leaves them.
-void BM_CopyThreeLayers(benchmark::State& state, int size)
+// Baseline: one copy of the same three layers into layers of the same size, whose memory is in
+// use. Between two copies a snapshot is written, as between two snapshots above, so that both
+// start with the caches as a snapshot's write leaves them.
+void BM_CopyIntoMemoryInUse(benchmark::State& state, int size)
 {
     ResetModule();
     TForm1 form;
     Form1 = &form;
     Size(size);
+    StageHistory().MarkUnsaved();
+    TStageLayers copy = TStageLayers::OfStage();
     for (auto _ : state) {
-        TStageLayers copy = TStageLayers::OfStage();
+        const double start = ThreadSeconds();
+        copy.back = MapBack;
+        copy.fore = MapFore;
+        copy.hit = MapHit;
+        state.SetIterationTime(ThreadSeconds() - start);
         benchmark::DoNotOptimize(copy.back[0]);
-        state.PauseTiming();
         form.TakeSnapshot();
         form.FinishSnapshot();
-        state.ResumeTiming();
     }
     Form1 = nullptr;
 }
-BENCHMARK_CAPTURE(BM_CopyThreeLayers, screens64, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CopyThreeLayers, largest, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CopyIntoMemoryInUse, screens64, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CopyIntoMemoryInUse, largest, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -73,7 +102,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return RunWithRatios(argc, argv,
         {{"snapshot of 64 x 64 screens, window's part / copy", "BM_SnapshotWindowPart/screens64",
-             "BM_CopyThreeLayers/screens64", 1.5},
+             "BM_CopyIntoMemoryInUse/screens64", 1.5},
             {"snapshot of the largest stage, window's part / copy", "BM_SnapshotWindowPart/largest",
-                "BM_CopyThreeLayers/largest", 1.5}});
+                "BM_CopyIntoMemoryInUse/largest", 1.5},
+            {"first snapshot of 64 x 64 screens, window's part / copy", "BM_SnapshotWindowPart/screens64_first",
+                "BM_CopyIntoMemoryInUse/screens64", 1.5},
+            {"first snapshot of the largest stage, window's part / copy", "BM_SnapshotWindowPart/largest_first",
+                "BM_CopyIntoMemoryInUse/largest", 1.5}});
 }

@@ -2,6 +2,7 @@
 // edit layer; whatever is not a whole snapshot of this version is refused, never half read.
 #include "files/DataFile.h"
 #include "files/Snapshot.h"
+#include "support/AvailableMemoryFigure.h"
 #include "support/Files.h"
 
 #include <QTemporaryDir>
@@ -114,12 +115,41 @@ TEST(Snapshot, WhatIsNoWholeSnapshotOfThisVersionIsRefused)
         {"a sheet wider than a sheet", with(57, Le32(257))},
         {"a sheet taller than a sheet", with(61, Le32(4096))},
     };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stage.snapshot"));
+    // The summary that lists a session reads only the header, yet refuses the same files.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(ReadSnapshot(c.bytes));
+        WriteWholeFile(file, c.bytes);
+        EXPECT_FALSE(ReadSnapshotSummary(file));
     }
+    WriteWholeFile(file, whole);
+    const std::optional<TSnapshotSummary> summary = ReadSnapshotSummary(file);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->takenAt, 5);
+    EXPECT_EQ(summary->stageFile, QStringLiteral("a.dat"));
+    EXPECT_EQ(summary->width, 512);
+    EXPECT_EQ(summary->height, 448);
+    EXPECT_EQ(summary->bytes, whole.size());
 
-    QTemporaryDir dir;
     EXPECT_FALSE(LoadSnapshotFile(dir.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(LoadSnapshotFile(dir.path())); // a folder
+    EXPECT_FALSE(ReadSnapshotSummary(dir.path()));
+}
+
+TEST(Snapshot, TooLittleMemoryToReadItIsNoDamagedFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stage.snapshot"));
+    const QByteArray whole = SnapshotBytes({StageOf(512, 448), SheetOf(64), {}, 0, 0, 0, 5});
+    WriteWholeFile(file, whole);
+    {
+        // The bytes fit, but not the stage read out of them beside.
+        const TAvailableMemoryFigure memory(whole.size() + whole.size() / 2);
+        EXPECT_FALSE(MemoryFitsSnapshot(whole.size()));
+        EXPECT_THROW(LoadSnapshotFile(file), std::bad_alloc);
+        EXPECT_TRUE(ReadSnapshotSummary(file)); // a listing still reads it
+    }
+    EXPECT_TRUE(LoadSnapshotFile(file));
 }

@@ -67,6 +67,23 @@ TEST(Stage, ResizeThatCannotBeAllocatedChangesNothing)
     EXPECT_EQ(MapHit.Rows(), 28);
 }
 
+TEST(Stage, ACopyIntoALayerOfTheSameSizeKeepsItsMemory)
+{
+    TChipLayer from(64, 32, 7);
+    from[3][4] = 9;
+    TChipLayer into(64, 32, 0);
+    const uint16_t* memory = into[0];
+    const uint64_t identity = into.Identity();
+    into = from;
+    EXPECT_EQ(into, from);
+    EXPECT_EQ(into[0], memory);
+    EXPECT_NE(into.Identity(), identity); // whatever was kept from it is stale
+    // Another size takes memory of its own, and the copy is still exact.
+    into = TChipLayer(3, 2, 1);
+    into = from;
+    EXPECT_EQ(into, from);
+}
+
 TEST(Stage, SheetChipCountIsSixteenBitQuotient)
 {
     struct Case {

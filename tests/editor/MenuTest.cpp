@@ -153,7 +153,7 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
     for (QAction* menu : form->menuBar()->actions()) {
         QStringList items;
         for (const QAction* item : menu->menu()->actions())
-            if (!item->isSeparator())
+            if (!item->isSeparator() && item->isVisible()) // as the user sees the menu
                 items << item->text() +
                         (item->shortcut().isEmpty() ? QString() : QStringLiteral(" ") + item->shortcut().toString());
         shown << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));

@@ -3,11 +3,15 @@
 #include "EditorFixture.h"
 #include "Mouse.h"
 #include "TestFiles.h"
+#include "support/AvailableMemoryFigure.h"
 #include "editor/Recovery.h"
 #include "stage/History.h"
+#include "stage/StageEdit.h"
 #include "stage/StageLayers.h"
 
 #include <QDateTime>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -40,6 +44,16 @@ TEST(SnapshotSchedule, DueTwoSecondsAfterTheLastChangeAndTenAfterTheFirstUnsaved
     for (int64_t at = 20000; at <= 29000; at += 1000)
         schedule.Changed(at);
     EXPECT_EQ(schedule.Due(), 30000);
+
+    // A snapshot that failed is pending again, ten seconds on whatever changes meanwhile, and
+    // at once when a file was written.
+    schedule.Taken();
+    schedule.Failed(40000);
+    EXPECT_EQ(schedule.Due(), 50000);
+    schedule.Changed(41000);
+    EXPECT_EQ(schedule.Due(), 50000);
+    schedule.MayWriteAgain();
+    EXPECT_EQ(schedule.Due(), 43000);
 }
 
 class RecoveryTest : public EditorTest {
@@ -267,4 +281,220 @@ TEST_F(RecoveryTest, ASnapshotBetweenTheMovesOfAStrokeLosesNone)
     for (int column = 0; column < 20; ++column)
         EXPECT_EQ(MapBack[column][0], 0) << column;
     EXPECT_EQ(StageHistory().Count(), 1);
+}
+
+namespace {
+
+// While it lives, no file of the process may grow past `bytes`: a write beyond fails as on a
+// full disk (EFBIG), whoever runs the test, with no disk to fill.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        ::signal(SIGXFSZ, signal_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    sighandler_t signal_;
+};
+
+} // namespace
+
+TEST_F(RecoveryTest, RestoredWorkStaysUntilASnapshotHoldsItAndAFailedSnapshotIsTriedAgain)
+{
+    WorkSnapshotted();
+    const QString dead = Killed();
+    form->OfferRecovery();
+    ASSERT_EQ(MapBack[1][2], 4000);
+    {
+        const TFileSizeLimit full(1024);
+        form->TakeSnapshot();
+        form->FinishSnapshot();
+        EXPECT_TRUE(QFile::exists(SnapshotFileIn(dead))); // no snapshot of this editor holds it
+        EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::AutosaveFailed(qt_error_string(EFBIG))}));
+        EXPECT_TRUE(form->MenuAutosaveFailed->isVisible());
+        EXPECT_EQ(form->MenuAutosaveFailed->text(), QStringLiteral("自動保存: 失敗"));
+        // The same failure again is told by the menu's line alone.
+        form->TakeSnapshot();
+        form->FinishSnapshot();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(QFile::exists(SnapshotFileIn(dead)));
+    }
+    // A file written means space may be back: the snapshot is tried at once, and once it holds
+    // the work the restored session goes.
+    Answer(Path("map.bmp"));
+    form->BtnSaveMap->click();
+    ASSERT_TRUE(QFile::exists(Path("map.bmp")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        form->FinishSnapshot();
+        return !QFile::exists(dead);
+    }));
+    EXPECT_TRUE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
+    EXPECT_FALSE(form->MenuAutosaveFailed->isVisible());
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(RecoveryTest, EveryLoadOverRestoredWorkAsksFirst)
+{
+    WriteFile("b.dat", StageFileOf(7));
+    struct Case {
+        const char* how;
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"the command line", [this] { form->OpenStartupFiles(Path("b.dat"), {}); }},
+        {"データ入力",
+            [this] {
+                Answer(Path("b.dat"));
+                form->BtnDataLoad->click();
+            }},
+        {"a recent file", [this] { form->OpenRecentFile(Path("b.dat")); }},
+        {"旧データ入力",
+            [this] {
+                Answer(Path("b.dat"));
+                form->BtnOldDataLoad->click();
+            }},
+    };
+    WorkSnapshotted();
+    const QString dead = Killed();
+    form->OfferRecovery();
+    ASSERT_EQ(form->windowTitle(), QStringLiteral("a.dat* - ruzev４"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        questions.clear();
+        answers.clear();
+        answer = TAnswer::Cancel;
+        c.load();
+        EXPECT_EQ(questions, (std::vector<QString>{AskSaveChanges}));
+        EXPECT_EQ(MapBack[1][2], 4000);
+        EXPECT_TRUE(StageHistory().Changed());
+        EXPECT_TRUE(QFile::exists(dead));
+    }
+    // No lets the work go: the file loads as unchanged, and the restored session goes with it.
+    answer = TAnswer::No;
+    form->OpenStartupFiles(Path("b.dat"), {});
+    EXPECT_EQ(MapBack[0][0], 7);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("b.dat - ruzev４"));
+    EXPECT_FALSE(QFile::exists(dead));
+}
+
+TEST_F(RecoveryTest, TooLittleMemoryKeepsTheWorkForLaterAndSaysSo)
+{
+    WorkSnapshotted();
+    const QString dead = Killed();
+    {
+        const TAvailableMemoryFigure memory(1000);
+        form->OfferRecovery();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::RecoveryNeedsMemory}));
+        // The menu's restore, too short of memory, keeps it as well.
+        ChoiceHook = [](const QStringList&) -> std::optional<int> { return 0; };
+        form->MenuRestore->trigger();
+        EXPECT_EQ(messages.size(), 2u);
+        EXPECT_EQ(MapBack[1][2], ChipNone);
+        EXPECT_TRUE(QFile::exists(SnapshotFileIn(dead)));
+    }
+    form->MenuRestore->trigger();
+    EXPECT_EQ(MapBack[1][2], 4000);
+}
+
+TEST_F(RecoveryTest, TheNewestWorkIsTheLastWrittenWhateverTheClockAndSeveralAreListed)
+{
+    WorkSnapshotted();
+    const QString older = Killed();
+    // The clock was set back an hour before the next editor wrote its snapshot.
+    const int64_t takenAt = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+    MapBack[1][2] = 1234; // so that the two differ
+    const QString newer = RecoveryFolder() + QStringLiteral("/newer");
+    ASSERT_TRUE(QDir().mkdir(newer));
+    TSnapshot work{TStageLayers::OfStage(), TBitmap(256, 64), {}, 0, 0, 0, takenAt};
+    SaveSnapshotFile(SnapshotFileIn(newer), work);
+    QFile(newer + QStringLiteral("/lock")).open(QIODevice::WriteOnly);
+    ::chmod(QFile::encodeName(newer).constData(), 0700);
+    SetSnapshotSequenceIn(older, NextSnapshotSequence());
+    SetSnapshotSequenceIn(newer, NextSnapshotSequence());
+    ResetModule();
+
+    QStringList listed;
+    ChoiceHook = [&](const QStringList& items) -> std::optional<int> {
+        listed = items;
+        return 0;
+    };
+    form->OfferRecovery();
+    EXPECT_TRUE(questions.empty()); // a list, not the question of one
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("（名前なし）"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[1].contains(QStringLiteral("a.dat"))) << listed[1].toStdString();
+    EXPECT_EQ(MapBack[1][2], 1234);
+}
+
+TEST_F(RecoveryTest, WhatIsNotTheUsersAloneIsNeitherOfferedNorRemoved)
+{
+    WorkSnapshotted();
+    const QString dead = Killed();
+    const QByteArray folder = QFile::encodeName(dead);
+    const QByteArray lock = QFile::encodeName(dead + QStringLiteral("/lock"));
+    const QByteArray snapshot = QFile::encodeName(SnapshotFileIn(dead));
+    ::chmod(folder.constData(), 0700);
+    ::chmod(lock.constData(), 0600);
+    ::chmod(snapshot.constData(), 0600);
+    struct Case {
+        const char* what;
+        const QByteArray& path;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a folder others may write", folder, 0777},
+        {"a lock others may write", lock, 0666},
+        {"a snapshot others may write", snapshot, 0622},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct stat before { };
+        ASSERT_EQ(::stat(c.path.constData(), &before), 0);
+        ASSERT_EQ(::chmod(c.path.constData(), c.mode), 0);
+        form->OfferRecovery();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_TRUE(QFile::exists(SnapshotFileIn(dead)));
+        ASSERT_EQ(::chmod(c.path.constData(), before.st_mode & 07777), 0);
+    }
+    // Another user's: only the superuser can make one here.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(lock.constData(), 65534, 65534), 0);
+        form->OfferRecovery();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_TRUE(QFile::exists(SnapshotFileIn(dead)));
+        ASSERT_EQ(::chown(lock.constData(), 0, 0), 0);
+    }
+    form->OfferRecovery();
+    EXPECT_EQ(questions, (std::vector<QString>{WindowMessage::OfferRecovery}));
+}
+
+TEST_F(RecoveryTest, TheWindowGoingWhileASnapshotIsWrittenStartsNoOtherAndWaitsForIt)
+{
+    // A stage large enough that its write is still under way as the window goes.
+    form->BtnAddUp->click();
+    ChangeStageSize(64 * ScreenWidth, 64 * ScreenHeight);
+    form->TakeSnapshot();
+    form->FinishSnapshot();
+    const QString folder = form->RecoverySession().Folder();
+    ASSERT_TRUE(QFile::exists(SnapshotFileIn(folder)));
+    for (int i = 0; i < 3; ++i) {
+        form->BtnAddUp->click();
+        form->TakeSnapshot(); // the first is written, the others wait for it
+    }
+    form.reset(); // under the sanitizers: no use of the copy after it is freed
+    Form1 = nullptr;
+    EXPECT_FALSE(QFile::exists(folder));
 }
