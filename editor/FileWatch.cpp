@@ -1,8 +1,6 @@
 #include "editor/FileWatch.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 TFileWatch::TFileWatch()
 {
@@ -10,30 +8,25 @@ TFileWatch::TFileWatch()
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { Look(); });
 }
 
-TFileWatch::TStamp TFileWatch::StampOf(const QString& fileName)
-{
-    struct stat status { };
-    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &status) != 0)
-        return {};
-    return {true, uint64_t(status.st_dev), uint64_t(status.st_ino), int64_t(status.st_size),
-        int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
-}
-
-void TFileWatch::Watch(const QString& fileName)
+void TFileWatch::Watch(const QString& fileName, const TFileIdentity& ours)
 {
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty())
         watcher_.removePaths(watcher_.directories());
     fileName_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    stamp_ = StampOf(fileName_);
-    Rewatch();
+    ours_ = seen_ = ours;
+    answered_ = {};
+    // What happened between the read or the write and now is seen here, never missed.
+    Look();
 }
 
-void TFileWatch::TakeAsOurs()
+std::optional<TFileIdentity> TFileWatch::UnansweredChange() const
 {
-    stamp_ = StampOf(fileName_);
-    Rewatch();
+    const TFileIdentity now = TFileIdentity::OfName(fileName_);
+    if (fileName_.isEmpty() || !now.exists || now == ours_ || now == answered_)
+        return std::nullopt;
+    return now;
 }
 
 void TFileWatch::Rewatch()
@@ -52,10 +45,10 @@ void TFileWatch::Look()
     if (fileName_.isEmpty())
         return;
     Rewatch();
-    const TStamp now = StampOf(fileName_);
-    if (now == stamp_)
+    const TFileIdentity now = TFileIdentity::OfName(fileName_);
+    if (now == seen_)
         return;
-    stamp_ = now;
+    seen_ = now;
     if (OnChange)
         OnChange();
 }

@@ -1,37 +1,41 @@
 #pragma once
 // Notices when another program changes, replaces or removes the file being edited: rewritten in
-// place, a new file renamed over it (as many editors and `git checkout` save), or deleted. The
-// file's identity (device, inode, size, modification time) is taken when the editor loads or
-// saves it; a change is a difference from that identity, so the editor's own saves, taken again
-// as soon as they are written, never count, however late the system reports them.
+// place, a new file renamed over it (as many editors and `git checkout` save), or deleted. A
+// change is a difference from the file's identity when the editor last read or wrote it, taken
+// from the descriptor that did (TFileIdentity): the editor's own saves never count, however late
+// the system reports them, and a file replaced while the editor was reading it always does,
+// however soon after.
+#include "platform/FileIdentity.h"
+
 #include <QFileSystemWatcher>
 #include <QString>
-#include <cstdint>
 #include <functional>
+#include <optional>
 
 class TFileWatch {
 public:
     TFileWatch();
 
-    // Runs on the window's thread when the file no longer has the identity last taken (and then
-    // takes the new one, so that one change is reported once).
+    // Runs on the window's thread when the file no longer is what the last look saw (the first
+    // look being Watch's own), so that one change is reported once.
     std::function<void()> OnChange;
 
-    // Watches the file, whose identity as it is now is the editor's own; an empty name stops.
-    void Watch(const QString& fileName);
-    // The editor has just written the file: its identity now is the editor's own.
-    void TakeAsOurs();
+    // Watches the file, which was `ours` when the editor read or wrote it; an empty name stops.
+    // A file that differs already is reported at once.
+    void Watch(const QString& fileName, const TFileIdentity& ours);
     // The file is there (not removed, as far as the last look saw).
-    bool Exists() const { return stamp_.exists; }
+    bool Exists() const { return seen_.exists; }
+    // The file as the last look saw it: the change a question about it answers for.
+    const TFileIdentity& Seen() const { return seen_; }
+
+    // The file as it is now, when another program changed it since the editor last read or
+    // wrote it and the user has not answered for that change. A file removed is no such change:
+    // writing it again loses nothing.
+    std::optional<TFileIdentity> UnansweredChange() const;
+    // The user was asked about the file being `change` and answered.
+    void Answered(const TFileIdentity& change) { answered_ = change; }
 
 private:
-    struct TStamp {
-        bool exists = false;
-        uint64_t device = 0, inode = 0;
-        int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
-        friend bool operator==(const TStamp&, const TStamp&) = default;
-    };
-    static TStamp StampOf(const QString& fileName);
     // Both the file and its folder are watched: a file replaced or removed loses its own watch,
     // and the folder then says when a file of that name comes back.
     void Rewatch();
@@ -39,5 +43,5 @@ private:
 
     QFileSystemWatcher watcher_;
     QString fileName_;
-    TStamp stamp_;
+    TFileIdentity ours_, seen_, answered_;
 };

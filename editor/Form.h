@@ -316,6 +316,9 @@ private:
     bool RunMenuKey(const QKeyEvent& event);
     void ShowRecentFiles();
     void UpdateTitle();
+    // The file the stage was last read from or written to, as `ours` (its identity then).
+    void SetCurrentFile(const QString& fileName, const TFileIdentity& ours);
+    // The same for a file whose identity then is not known: as it is now.
     void SetCurrentFile(const QString& fileName);
     // Writes the stage to a data file with the checks and messages of "データ出力".
     void SaveStageTo(const QString& fileName);
@@ -359,9 +362,9 @@ private:
     bool ChangeStage(const TStageChange& change, const QString& name, TStageLayers* replaced);
     // The same, recorded as one step; nothing when there is no change.
     void ChangeStageBy(const std::optional<TStageChange>& change, const QString& name);
-    // The stage reader's part after the dialog; false when the file was rejected. The load is
-    // one step named `step`.
-    bool LoadStageFile(
+    // The stage reader's part after the dialog: the identity of the file as it was read, nothing
+    // when it was rejected. The load is one step named `step`.
+    std::optional<TFileIdentity> LoadStageFile(
         const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult), const QString& step);
     // The sheet loader's part after the dialog; false when the sheet was refused (an unreadable
     // file raises the reader's error instead).

@@ -27,10 +27,22 @@ void TForm1::BtnDataSaveClick()
 
 void TForm1::SaveCurrentFile()
 {
-    if (currentFile_.isEmpty())
+    if (currentFile_.isEmpty()) {
         BtnDataSaveClick();
-    else
-        SaveStageTo(currentFile_);
+        return;
+    }
+    // Another program's change is not written over unasked. Either answer is the user's word on
+    // that change, so the question of the changed file is not asked after it.
+    if (const std::optional<TFileIdentity> change = fileWatch_.UnansweredChange()) {
+        fileWatch_.Answered(*change);
+        changedFileWaits_ = false;
+        if (AskYesNo(WindowMessage::OverwriteChangedFile(QFileInfo(currentFile_).fileName())) != TAnswer::Yes) {
+            // Both stay as they are: the stage is not what the file holds.
+            StageHistory().MarkUnsaved();
+            return;
+        }
+    }
+    SaveStageTo(currentFile_);
 }
 
 void TForm1::SaveStageTo(const QString& fileName)
@@ -40,6 +52,7 @@ void TForm1::SaveStageTo(const QString& fileName)
     // there is no memory for the record (the history then forgets).
     std::optional<TCellChanges> emptied;
     bool written = false;
+    TFileIdentity identity;
     const bool done = LongWork.Run(StepName::Save, StageCells() * TLongWork::Cost::Save, [&] {
         {
             const TProgressPart part(0, 3);
@@ -57,7 +70,7 @@ void TForm1::SaveStageTo(const QString& fileName)
         if (!written)
             return;
         const TProgressPart part(2, 3);
-        stream.SaveToFile(fileName);
+        identity = stream.SaveToFile(fileName);
     });
     if (!done)
         return;
@@ -74,7 +87,7 @@ void TForm1::SaveStageTo(const QString& fileName)
         EmptyWhatASaveEmpties(sheetChips);
         StageHistory().Forget();
     }
-    SetCurrentFile(fileName);
+    SetCurrentFile(fileName, identity);
     StageHistory().MarkSaved();
     SnapshotMayBeWrittenAgain();
 }
@@ -91,10 +104,11 @@ bool TForm1::OpenStageFile(const QString& fileName, const QString& step)
     const auto read = [sheetChips](TMemoryStream& stream, TStageLayers& stage) {
         return ReadStageData(stream, sheetChips, stage);
     };
-    if (!LoadStageFile(fileName, read, StageFileMessage, step))
+    const std::optional<TFileIdentity> identity = LoadStageFile(fileName, read, StageFileMessage, step);
+    if (!identity)
         return false;
     StageHistory().MarkSaved();
-    SetCurrentFile(fileName);
+    SetCurrentFile(fileName, *identity);
     return true;
 }
 
@@ -108,27 +122,30 @@ void TForm1::BtnOldDataLoadClick()
     SetCurrentFile({});
 }
 
-bool TForm1::LoadStageFile(
+std::optional<TFileIdentity> TForm1::LoadStageFile(
     const QString& fileName, const TStageReader& read, QString (*message)(TLoadResult), const QString& step)
 {
     TLoadResult result = TLoadResult::Ok;
     TStageLayers loaded;
+    // Of the file whose bytes were read, wherever they were read: the name may lead to another
+    // file by the time the stage is in place.
+    TFileIdentity identity;
     const int64_t bytes = QFileInfo(fileName).size();
     const bool done = LongWork.Run(step, bytes * TLongWork::Cost::ReadFileByte, [&] {
         TMemoryStream stream;
         {
             const TProgressPart part(0, 2);
-            stream.LoadFromFile(fileName);
+            identity = stream.LoadFromFile(fileName);
         }
         const TProgressPart part(1, 2);
         result = read(stream, loaded);
         ReportProgress(1, 1); // read whole: the last moment a cancel is heard
     });
     if (!done)
-        return false;
+        return std::nullopt;
     if (result != TLoadResult::Ok) {
         ShowMessage(message(result));
-        return false;
+        return std::nullopt;
     }
     // The stage the load replaces becomes its step, moved aside rather than copied.
     StageHistory().RecordLoad(
@@ -143,7 +160,7 @@ bool TForm1::LoadStageFile(
         PutViewAtScreen(0, 0);
     }
     ShowNewStage();
-    return true;
+    return identity;
 }
 
 void TForm1::BtnSaveMapClick()
@@ -156,11 +173,14 @@ void TForm1::BtnSaveMapClick()
         SnapshotMayBeWrittenAgain();
 }
 
-void TForm1::SetCurrentFile(const QString& fileName)
+void TForm1::SetCurrentFile(const QString& fileName) { SetCurrentFile(fileName, TFileIdentity::OfName(fileName)); }
+
+void TForm1::SetCurrentFile(const QString& fileName, const TFileIdentity& ours)
 {
     currentFile_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    // A change that waits is the previous file's; the new one's shows at once.
     changedFileWaits_ = false;
-    fileWatch_.Watch(currentFile_);
+    fileWatch_.Watch(currentFile_, currentFile_.isEmpty() ? TFileIdentity() : ours);
     if (!currentFile_.isEmpty())
         recentFiles_.Add(currentFile_);
     UpdateTitle();
@@ -219,12 +239,15 @@ void TForm1::AskAboutChangedFile()
         ShowMessage(WindowMessage::FileRemovedOnDisk(name));
         return;
     }
+    const TFileIdentity change = fileWatch_.Seen();
     if (AskYesNo(WindowMessage::FileChangedOnDisk(name)) == TAnswer::Yes) {
         bool loaded = false;
         RunHandler([&] { loaded = OpenStageFile(currentFile_, StepName::Reload); });
         if (loaded)
             return;
     }
+    // The stage is kept over that change: 上書き保存 may write over it without asking again.
+    fileWatch_.Answered(change);
     StageHistory().MarkUnsaved();
 }
 

@@ -13,11 +13,16 @@ inline const QString SheetHeight = QStringLiteral("マップチップ画像の�
 inline const QString StageTooLarge = QStringLiteral("ステージの大きさが扱える範囲を超えています。");
 inline const QString StageTooLargeForDataFile = QStringLiteral("ステージが大きすぎてデータファイルに書けません。");
 inline const QString OutOfMemory = QStringLiteral("メモリが足りません。操作は行われませんでした。");
-// The stage file being edited was changed or removed by another program; a file dropped on the
-// window that it does not take; a recent file that is no longer there.
+// The stage file being edited was changed or removed by another program, or is about to be
+// written over after such a change; a file dropped on the window that it does not take; a recent
+// file that is no longer there.
 inline QString FileChangedOnDisk(const QString& name)
 {
     return QStringLiteral("ファイル %1 は他のプログラムによって変更されました。読み込み直しますか？").arg(name);
+}
+inline QString OverwriteChangedFile(const QString& name)
+{
+    return QStringLiteral("ファイル %1 は他のプログラムによって変更されています。上書きしますか？").arg(name);
 }
 inline QString FileRemovedOnDisk(const QString& name)
 {

@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize)
+QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize, TFileIdentity* identity)
 {
     maxSize = std::clamp<qint64>(maxSize, 0, std::numeric_limits<qsizetype>::max() / 2);
     const QByteArray path = QFile::encodeName(fileName);
@@ -43,6 +43,8 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 maxSize)
     struct stat status { };
     if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw FileOpenError(fileName);
+    if (identity)
+        *identity = TFileIdentity::OfStatus(status);
 
     // The length the file has now; it may still change while it is read, so the read ends at
     // the end of the file or one byte past maxSize, whichever comes first.

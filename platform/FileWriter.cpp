@@ -360,7 +360,7 @@ void TFileWriter::Write(const char* bytes, qint64 count)
     }
 }
 
-void TFileWriter::Commit()
+TFileIdentity TFileWriter::Commit()
 {
     if (way_ == TWay::InPlace && ::ftruncate(fd_, written_) != 0)
         ThrowWriteError(errno);
@@ -380,9 +380,11 @@ void TFileWriter::Commit()
             ThrowWriteError(errno);
         temporary_.clear();
     }
+    const TFileIdentity written = TFileIdentity::OfDescriptor(fd_);
     // A close that reports an error is still a close; the bytes may not all have arrived.
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
         ThrowWriteError(errno);
+    return written;
 }
 
 void TFileWriter::ThrowWriteError(int error)
@@ -392,7 +394,7 @@ void TFileWriter::ThrowWriteError(int error)
         QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName_, qt_error_string(error)), error);
 }
 
-void SaveWholeFile(const QString& fileName, const char* bytes, qint64 count)
+TFileIdentity SaveWholeFile(const QString& fileName, const char* bytes, qint64 count)
 {
     // In blocks large enough to cost no more than one write, small enough for the progress of a
     // large stage to move and a cancel to be heard before the file is put in place.
@@ -403,5 +405,5 @@ void SaveWholeFile(const QString& fileName, const char* bytes, qint64 count)
         ReportProgress(std::min(at + Block, count), count);
     }
     ReportProgress(count, count);
-    file.Commit();
+    return file.Commit();
 }

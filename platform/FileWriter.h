@@ -20,6 +20,8 @@
 // A name that stands for something other than a regular file (a device such as /dev/null or
 // /dev/stdout, a pipe) is written straight into and never replaced; a pipe that nobody reads is
 // refused rather than waited on.
+#include "platform/FileIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,8 +47,9 @@ public:
     // One system call for the whole block where the system allows it. Throws EPlatformError
     // "ファイル %s に書き込めません（…）"; a replaced file stays as it was.
     void Write(const char* bytes, qint64 count);
-    // Puts the new file in place. Throws EPlatformError as Write does.
-    void Commit();
+    // Puts the new file in place, and gives its identity as written: the file of these bytes,
+    // whatever another program renames over it next. Throws EPlatformError as Write does.
+    TFileIdentity Commit();
 
 private:
     // Replace: a temporary file takes the target's place. InPlace: the target itself, reserved
@@ -69,5 +72,5 @@ private:
     TFlush flush_;
 };
 
-// The whole file in one piece.
-void SaveWholeFile(const QString& fileName, const char* bytes, qint64 count);
+// The whole file in one piece; its identity as written.
+TFileIdentity SaveWholeFile(const QString& fileName, const char* bytes, qint64 count);

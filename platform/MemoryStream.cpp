@@ -66,12 +66,14 @@ uint32_t TMemoryStream::ReadLe(int count)
     return v;
 }
 
-void TMemoryStream::SaveToFile(const QString& fileName) const
+TFileIdentity TMemoryStream::SaveToFile(const QString& fileName) const
 {
-    SaveWholeFile(fileName, data_.constData(), data_.size());
+    return SaveWholeFile(fileName, data_.constData(), data_.size());
 }
 
-void TMemoryStream::LoadFromFile(const QString& fileName, qint64 maxSize)
+TFileIdentity TMemoryStream::LoadFromFile(const QString& fileName, qint64 maxSize)
 {
-    SetBytes(ReadRegularFile(fileName, maxSize));
+    TFileIdentity identity;
+    SetBytes(ReadRegularFile(fileName, maxSize, &identity));
+    return identity;
 }

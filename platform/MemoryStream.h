@@ -1,6 +1,8 @@
 #pragma once
 // A growable buffer with one read/write position, filled from or written to a file whole.
 // Reads never go past the end: a short read yields zeros for the missing bytes.
+#include "platform/FileIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -26,7 +28,8 @@ public:
 
     // The whole file, all or nothing: a failed save leaves the file that was there intact.
     // Throw EPlatformError ("ファイル %s を作成できません" / "ファイル %s は開けません").
-    void SaveToFile(const QString& fileName) const;
+    // The identity of the file written.
+    TFileIdentity SaveToFile(const QString& fileName) const;
 
     // More than the longest file any reader of the program takes (a stage data file is at most
     // 41,943,047 bytes); each reader refuses by its own length what lies between.
@@ -34,8 +37,9 @@ public:
     // Fills the buffer from a regular file, reading no more than maxSize + 1 bytes: a buffer
     // longer than maxSize stands for a longer file, which its reader refuses by its length
     // without the file being read whole. A pipe, a device or a folder raises the open error
-    // without a byte read; a failed read leaves the buffer as it was.
-    void LoadFromFile(const QString& fileName, qint64 maxSize = LoadLimit);
+    // without a byte read; a failed read leaves the buffer as it was. The identity of the file
+    // the bytes came from (ReadRegularFile).
+    TFileIdentity LoadFromFile(const QString& fileName, qint64 maxSize = LoadLimit);
 
     const QByteArray& Bytes() const { return data_; }
     void SetBytes(QByteArray bytes)

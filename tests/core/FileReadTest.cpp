@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/FileRead.h"
 #include "platform/MemoryStream.h"
+#include "platform/Progress.h"
 #include "support/AvailableMemoryFigure.h"
 #include "support/Files.h"
 #include "support/StageSnapshot.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -75,6 +77,40 @@ TEST(FileRead, ReadsTheWholeFileOrOneByteMoreThanTheLimit)
 
     WriteWholeFile(path, {});
     EXPECT_EQ(ReadRegularFile(path, 10), QByteArray());
+}
+
+// Another program renames its file over the name while the bytes are read: the identity given is
+// the one of the file read, so that whoever watches the name sees the other file as a change.
+TEST(FileRead, TheIdentityIsOfTheFileReadWhateverTakesItsNameMeanwhile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.dat")), other = dir.filePath(QStringLiteral("other.dat"));
+    WriteWholeFile(path, QByteArray(100, 'a'));
+    WriteWholeFile(other, QByteArray(100, 'b'));
+    const TFileIdentity before = TFileIdentity::OfName(path);
+    struct TReplaceAtFirstReport : TProgress {
+        QString from, to;
+        bool done = false;
+        void Reached(double) override
+        {
+            if (std::exchange(done, true))
+                return;
+            EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+        }
+    } replace;
+    replace.from = other;
+    replace.to = path;
+    TFileIdentity identity;
+    QByteArray bytes;
+    {
+        const TProgressScope scope(replace);
+        bytes = ReadRegularFile(path, 1000, &identity);
+    }
+    ASSERT_TRUE(replace.done);
+    EXPECT_EQ(bytes, QByteArray(100, 'a'));
+    EXPECT_TRUE(identity.exists);
+    EXPECT_EQ(identity, before);
+    EXPECT_NE(TFileIdentity::OfName(path), identity);
 }
 
 TEST(FileRead, AFileLongerThanTheMemoryLeftIsRefusedBeforeItIsRead)

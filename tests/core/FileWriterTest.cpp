@@ -313,6 +313,22 @@ TEST(FileWriter, LeftoversOfDeadSavesGoAtTheNextSave)
     EXPECT_EQ(ReadWholeFile(dir.filePath("stage.dat")), "new");
 }
 
+// The identity a save gives is the one of the file it wrote: the new one, not the one it replaced.
+TEST(FileWriter, ASaveGivesTheIdentityOfTheFileItWrote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stage.dat");
+    WriteWholeFile(path, "old");
+    const TFileIdentity old = TFileIdentity::OfName(path);
+    QFile keepOldInodeAlive(path);
+    ASSERT_TRUE(keepOldInodeAlive.open(QIODevice::ReadOnly));
+    const TFileIdentity saved = SaveWholeFile(path, "newer", 5);
+    EXPECT_TRUE(saved.exists);
+    EXPECT_EQ(saved.size, 5);
+    EXPECT_NE(saved, old);
+    EXPECT_EQ(saved, TFileIdentity::OfName(path));
+}
+
 // A reader that goes away while the save still writes into its pipe fails the save with the
 // reason; the program goes on (the signal such a write raises would end it, with the user's work).
 TEST(FileWriter, APipeWhoseReaderGoesAwayFailsTheSaveNotTheProgram)

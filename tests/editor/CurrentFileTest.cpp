@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <deque>
 #include <functional>
+#include <utility>
 
 class CurrentFileTest : public ShownEditorTest {
 protected:
@@ -46,6 +48,23 @@ protected:
     }
     // A recent file's item as the menu names it.
     QString Item(int key, const QString& name) const { return QStringLiteral("&%1 %2").arg(key).arg(Path(name)); }
+    // Another program's file of `chip` renamed over `name`, as many editors save.
+    void ReplaceOnDisk(const QString& name, uint16_t chip)
+    {
+        WriteFile("new.dat", StageFileOf(chip));
+        ASSERT_EQ(::rename(QFile::encodeName(Path("new.dat")), QFile::encodeName(Path(name))), 0);
+    }
+    // The next load of a.dat runs on its thread, where another program replaces the file with one
+    // of `chip` at the load's last report: read and parsed, the stage not yet in place.
+    void ReplaceAtTheNextLoadsEnd(uint16_t chip)
+    {
+        form->LongWork.threshold = 0;
+        form->LongWork.onReport = [this, chip, done = false](double share) mutable {
+            if (share < 1 || std::exchange(done, true))
+                return;
+            ReplaceOnDisk("a.dat", chip);
+        };
+    }
     // Waits until the question comes, or the message of a removed file.
     bool WaitForWord() const
     {
@@ -150,10 +169,97 @@ TEST_F(CurrentFileTest, AFileRemovedByAnotherProgramIsSaidAndTheStageCountsAsCha
     EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::FileRemovedOnDisk(QStringLiteral("a.dat"))}));
     EXPECT_TRUE(StageHistory().Changed());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("a.dat* - ruzev４"));
-    // 上書き保存 writes it again, with no dialog.
+    // 上書き保存 writes it again, with no dialog and no question.
     form->MenuSave->trigger();
     EXPECT_EQ(ReadFile("a.dat"), StageFileOf(5));
     EXPECT_TRUE(dialogsShown.size() == 1); // only the open's
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(CurrentFileTest, AFileReplacedAsItLoadsIsAskedAboutAndSavedOverOnceAnswered)
+{
+    const QString changed =
+        QStringLiteral("ファイル a.dat は他のプログラムによって変更されました。読み込み直しますか？");
+    struct Case {
+        const char* how;
+        bool reload; // a.dat opened, then replaced (9), and Yes to the question reloads it
+        uint16_t shown; // the stage's first chip: what the load read
+        std::vector<QString> asked;
+    };
+    const Case cases[] = {
+        {"opened", false, 5, {changed}},
+        {"reloaded", true, 9, {changed, changed}},
+    };
+    // The answers to the questions in turn, No once they run out.
+    std::deque<TAnswer> replies;
+    QuestionHook = [&](const QString& text) {
+        questions.push_back(text);
+        if (replies.empty())
+            return TAnswer::No;
+        const TAnswer reply = replies.front();
+        replies.pop_front();
+        return reply;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        WriteFile("a.dat", StageFileOf(5));
+        questions.clear();
+        if (c.reload) {
+            ASSERT_NO_FATAL_FAILURE(Open("a.dat"));
+            replies = {TAnswer::Yes};
+            ReplaceAtTheNextLoadsEnd(11);
+            ASSERT_NO_FATAL_FAILURE(ReplaceOnDisk("a.dat", 9));
+        } else {
+            ReplaceAtTheNextLoadsEnd(11);
+            ASSERT_NO_FATAL_FAILURE(Open("a.dat"));
+        }
+        // The file on disk is not what was read: the question comes, once.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == c.asked.size(); }, 5000));
+        QTest::qWait(300);
+        EXPECT_EQ(questions, c.asked);
+        EXPECT_EQ(FirstChip(), c.shown);
+        EXPECT_TRUE(StageHistory().Changed()); // No: the stage no longer is what the file holds
+        EXPECT_EQ(ReadFile("a.dat"), StageFileOf(11));
+
+        // That No answered for this change: 上書き保存 writes over it without asking again.
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(questions, c.asked);
+        EXPECT_EQ(ReadFile("a.dat"), StageFileOf(c.shown));
+        EXPECT_FALSE(StageHistory().Changed());
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(CurrentFileTest, SavingOverAFileReplacedAsItLoadedAsksFirstAndNoKeepsBoth)
+{
+    const std::vector<QString> overwrite{
+        QStringLiteral("ファイル a.dat は他のプログラムによって変更されています。上書きしますか？")};
+    for (const TAnswer answer : {TAnswer::No, TAnswer::Yes}) {
+        SCOPED_TRACE(answer == TAnswer::Yes ? "Yes" : "No");
+        WriteFile("a.dat", StageFileOf(5));
+        ReplaceAtTheNextLoadsEnd(9);
+        ASSERT_NO_FATAL_FAILURE(Open("a.dat"));
+        questions.clear();
+        nextAnswer = answer;
+        // Ctrl+S before the window has asked about the change.
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(questions, overwrite);
+        QTest::qWait(300); // the question of the change would come now: it is answered
+        EXPECT_EQ(questions, overwrite);
+        if (answer == TAnswer::Yes) {
+            EXPECT_EQ(ReadFile("a.dat"), StageFileOf(5));
+            EXPECT_FALSE(StageHistory().Changed());
+            continue;
+        }
+        // No keeps both as they are, and is not asked again for the same change.
+        EXPECT_EQ(ReadFile("a.dat"), StageFileOf(9));
+        EXPECT_EQ(FirstChip(), 5);
+        EXPECT_TRUE(StageHistory().Changed());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("a.dat* - ruzev４"));
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(questions, overwrite);
+        EXPECT_EQ(ReadFile("a.dat"), StageFileOf(5));
+    }
 }
 
 TEST_F(CurrentFileTest, DropsLoadStagesAndSheetsAndRefuseTheRest)
