@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Work survives a kill: an editor paints a cell with a chip of the sample sheet and is killed
-# (SIGKILL) 12 s later; the next start offers the work, Yes restores it, and it saves to the same
-# bytes as the same work saved by an editor that was never killed.
+# (SIGKILL) 12 s later; the next start, with a stage file to open, offers the work, Yes restores
+# it, the file's load asks first and Cancel keeps the work, which saves to the same bytes as the
+# same work saved by an editor that was never killed.
 set -euo pipefail
 exe=$(realpath "$1")
 close_window=$2
@@ -29,12 +30,18 @@ kill -9 "$EDITOR_PID"
 wait "$EDITOR_PID" 2>/dev/null || true
 ls "$work"/state/ruzev4/recovery/*/stage.snapshot >/dev/null || { echo "no snapshot was left"; exit 1; }
 
-start_editor "$exe" "$work"
+# Started again with a stage file, as a file manager opens one: the file waits behind the offer,
+# and its load asks before it replaces the restored work.
+cp "$samples/SampleStage.dat" "$work/other.dat"
+start_editor "$exe" "$work" "$work/other.dat"
 answer_question Return                  # "前回、保存されずに終了した作業があります。復元しますか？" Yes
+answer_question Escape                  # "ステージは変更されています。保存しますか？" Cancel
 [ "$(title)" = "ruzev４*" ] || { echo "the restored work shows as '$(title)'"; exit 1; }
 save_as restored
 close_editor "$close_window"
-[ -z "$(ls -A "$work/state/ruzev4/recovery")" ] || { echo "recovery files stayed: $(ls -R "$work/state")"; exit 1; }
+# No session's folder stays; the counter that orders the snapshots does.
+[ -z "$(find "$work/state/ruzev4/recovery" -mindepth 1 -type d)" ] ||
+  { echo "recovery files stayed: $(ls -R "$work/state")"; exit 1; }
 
 start_editor "$exe" "$work" --sheet "$samples/SampleChips.bmp"
 paint
