@@ -74,6 +74,12 @@ TForm1::~TForm1()
     FormDestroy();
 }
 
+void TForm1::BeforeExit()
+{
+    LongWork.StopBeforeExit();
+    SnapshotBeforeExit();
+}
+
 void TForm1::CreateControls()
 {
     QWidget* const client = Client;

@@ -182,6 +182,9 @@ public:
     void TakeSnapshot();
     // Waits for a snapshot being written and finishes it as the window would (tests, exit).
     void FinishSnapshot();
+    // The process ends without the window closing (exit() when the display goes away): the long
+    // command running stops and its thread ends, and a snapshot takes the changes none holds.
+    void BeforeExit();
     const TRecoverySession& RecoverySession() const { return recoverySession_; }
 
     // Creation and destruction.
@@ -323,6 +326,7 @@ private:
     void RecoveryFollowsHistory();
     // The window's part once the writer `serial` is done.
     void SnapshotWritten(int serial);
+    void SnapshotBeforeExit();
     // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
     void AnchorRight();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).

@@ -118,6 +118,16 @@ void TForm1::FinishSnapshot()
         SnapshotWritten(writing_->serial);
 }
 
+void TForm1::SnapshotBeforeExit()
+{
+    if (!recoveryOn_)
+        return;
+    FinishSnapshot(); // which may begin one that came due while it was written
+    if (!writing_ && snapshotSchedule_.Due())
+        TakeSnapshot();
+    FinishSnapshot();
+}
+
 void TForm1::OfferRecovery()
 {
     if (!recoveryOn_)
