@@ -46,6 +46,7 @@ for _ in $(seq 1 40); do
 done
 [ -n "$box" ] || { echo "no progress box: the export did not go to its thread"; exit 1; }
 { kill -9 "$xvfb"; wait "$xvfb"; } 2>/dev/null || true
+killed=$(date +%s.%N)
 
 status=0
 for _ in $(seq 1 300); do
@@ -57,6 +58,7 @@ if kill -0 "$EDITOR_PID" 2>/dev/null; then
   echo "the editor was still running 30 s after its display went away"
   exit 1
 fi
+ended=$(date +%s.%N)
 wait "$EDITOR_PID" || status=$?
 grep -q 'X11 connection broke' "$work/x/editor.err" || { echo "the editor did not see its display go: $(cat "$work/x/editor.err")"; exit 1; }
 [ "$status" -eq 1 ] || { echo "the editor ended with status $status: $(cat "$work/x/editor.err")"; exit 1; }
@@ -69,4 +71,5 @@ snapshots=("$work"/state/ruzev4/recovery/*/stage.snapshot)
 # Five bytes a cell: the snapshot holds the stage of 2048 x 1792 cells, not the one of the start.
 size=$(stat -c %s "${snapshots[0]}")
 [ "$size" -gt $((2048 * 1792 * 5)) ] || { echo "the snapshot of $size bytes does not hold the stage"; exit 1; }
-echo "the display went during the export; the editor ended with status 1 and a snapshot of $size bytes"
+printf 'the display went during the export; the editor ended %.1f s later with status 1 and a snapshot of %s bytes\n' \
+  "$(awk "BEGIN { print $ended - $killed }")" "$size"
