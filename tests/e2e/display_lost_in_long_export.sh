@@ -20,7 +20,8 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do [ -s "$work/x/display" ] && break; sleep 0.1; done
 [ -s "$work/x/display" ] || { echo "Xvfb did not start: $(cat "$work/x/log")"; exit 1; }
-export DISPLAY=":$(cat "$work/x/display")"
+DISPLAY=":$(cat "$work/x/display")"
+export DISPLAY
 
 # type_into X Y TEXT: replaces the text of the edit box at (X, Y) of the client area.
 type_into() {
