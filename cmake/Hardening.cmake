@@ -7,7 +7,7 @@
 #
 # Left out: debug builds, where the checked functions need an optimisation they do not have, and
 # the sanitizer and fuzz builds, whose own checks the checked functions would take over.
-if(RUZEV4_SANITIZE OR RUZEV4_FUZZ)
+if(RUZEV4_SANITIZE OR RUZEV4_TSAN OR RUZEV4_FUZZ)
   return()
 endif()
 

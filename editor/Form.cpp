@@ -76,6 +76,12 @@ TForm1::~TForm1()
     FormDestroy();
 }
 
+void TForm1::BeforeExit()
+{
+    LongWork.StopBeforeExit();
+    SnapshotBeforeExit();
+}
+
 void TForm1::CreateControls()
 {
     QWidget* const client = Client;

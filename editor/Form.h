@@ -188,6 +188,9 @@ public:
     void FinishSnapshot();
     // A file was written: a snapshot that failed for want of space is tried again at once.
     void SnapshotMayBeWrittenAgain();
+    // The process ends without the window closing (exit() when the display goes away): the long
+    // command running stops and its thread ends, and a snapshot takes the changes none holds.
+    void BeforeExit();
     const TRecoverySession& RecoverySession() const { return recoverySession_; }
 
     // Creation and destruction.
@@ -343,6 +346,8 @@ private:
     void SnapshotSucceeded(int serial);
     // A snapshot could not be made or written (error: an errno): tried again later, and told.
     void SnapshotFailed(int error);
+    // Writes the changes no snapshot holds yet, on the calling thread (the process is ending).
+    void SnapshotBeforeExit();
     // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
     void AnchorRight();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
@@ -412,6 +417,7 @@ private:
     int writeSerial_ = 0;
     bool snapshotWaits_ = false; // came due while another was being written
     bool snapshotFailing_ = false;
+    bool processEnding_ = false; // the process ends without the window: no more boxes
     std::set<int> snapshotFailuresTold_;
     std::vector<TDeadSession> deadSessions_;
     // Restored work, removed once a snapshot of this editor holds it (one whose serial is at

@@ -204,6 +204,8 @@ void TForm1::SnapshotFailed(int error)
     snapshotSchedule_.Failed(SteadyMs());
     ScheduleSnapshot();
     snapshotFailing_ = true;
+    if (processEnding_)
+        return;
     MenuAutosaveFailed->setVisible(true);
     // Told once for each kind of failure; afterwards the 表示 menu's line says it.
     if (snapshotFailuresTold_.insert(error).second)
@@ -216,6 +218,18 @@ void TForm1::FinishSnapshot()
     // being sized goes on to be taken and written, so that this waits for that write too.
     while (writing_)
         SnapshotWritten(writing_->serial);
+}
+
+void TForm1::SnapshotBeforeExit()
+{
+    if (!recoveryOn_)
+        return;
+    processEnding_ = true; // nothing is shown any more: the display may be gone
+    FinishSnapshot();
+    if (snapshotSchedule_.Due()) {
+        TakeSnapshot();
+        FinishSnapshot();
+    }
 }
 
 void TForm1::OfferRecovery()

@@ -91,6 +91,14 @@ bool TLongWork::Run(const QString& title, int64_t cost, const std::function<void
     return RunOnThread(title, work);
 }
 
+void TLongWork::StopBeforeExit()
+{
+    if (!thread_ || !thread_->joinable())
+        return;
+    cancel_ = true;
+    thread_->join();
+}
+
 bool TLongWork::RunOnThread(const QString& title, const std::function<void()>& work)
 {
     running_ = true;
@@ -111,6 +119,7 @@ bool TLongWork::RunOnThread(const QString& title, const std::function<void()>& w
         QMetaObject::invokeMethod(
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
+    thread_ = &thread;
 
     const TInputGuard guard(window_);
     std::unique_ptr<QProgressDialog> box;
@@ -136,7 +145,9 @@ bool TLongWork::RunOnThread(const QString& title, const std::function<void()>& w
     });
     showBox.start(BoxDelayMs);
     loop.exec();
-    thread.join();
+    if (thread.joinable()) // else StopBeforeExit waited for it
+        thread.join();
+    thread_ = nullptr;
     box.reset();
     running_ = false;
     if (failure)

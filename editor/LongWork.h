@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 class TLongWork {
 public:
@@ -52,10 +53,16 @@ public:
     // Asks the work running to stop, as キャンセル does.
     void Cancel() { cancel_ = true; }
 
+    // Cancels the work running on its thread and returns once the thread has ended. For a process
+    // that ends from inside the command's event loop (exit() when the display goes away): it never
+    // comes back to the loop, and the stage the thread reads is destroyed after.
+    void StopBeforeExit();
+
 private:
     bool RunOnThread(const QString& title, const std::function<void()>& work);
 
     QWidget* window_;
     bool running_ = false;
     std::atomic<bool> cancel_ = false;
+    std::thread* thread_ = nullptr; // the work's thread, while the command runs
 };

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +30,21 @@ QIcon ApplicationIcon()
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
+}
+
+// Qt ends the process with exit() when the display goes away, wherever the window's thread is:
+// also inside a long command's event loop, whose thread still reads the stage. The stage is
+// module state destroyed by the static destructors exit() runs; registered after the stage and the
+// window exist, this runs before them. After a clean end there is no window and nothing to do.
+void BeforeStaticsGo()
+{
+    if (!Form1)
+        return;
+    try {
+        Form1->BeforeExit();
+    } catch (...) {
+        // The process ends anyway; a snapshot that cannot be made leaves the one before.
+    }
 }
 
 } // namespace
@@ -57,6 +73,7 @@ int main(int argc, char** argv)
     WaitForFontConfiguration();
 
     Form1 = new TForm1;
+    std::atexit(BeforeStaticsGo);
     Form1->move(Form1->screen()->availableGeometry().center() - Form1->rect().center());
     Form1->show();
     // The icon is for the window manager, which takes it whenever it is set: its seven pictures

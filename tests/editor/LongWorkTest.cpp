@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "Mouse.h"
 #include "TestFiles.h"
+#include "editor/Recovery.h"
 #include "stage/History.h"
 #include "stage/LayerCell.h"
 #include "stage/StageEdit.h"
@@ -276,4 +277,49 @@ TEST_F(LongWorkTest, TheProgressBoxComesAfterHalfASecondAndItsCancelStopsTheWork
     EXPECT_EQ(label, QStringLiteral("見取り図出力"));
     EXPECT_EQ(State(), before);
     EXPECT_EQ(form->findChild<QProgressDialog*>(), nullptr);
+}
+
+// The display's connection lost in the middle of a command: Qt ends the process with exit() from
+// the command's event loop, and the window's handler for it runs before the stage is destroyed.
+TEST_F(LongWorkTest, TheProcessEndingDuringACommandStopsItsThreadAndKeepsTheChangesInASnapshot)
+{
+    form->LongWork.threshold = TLongWork::DefaultThreshold;
+    Run(Commands()[6]); // 上に一行追加, a change no snapshot holds yet
+    const TStageLayers changed = TStageLayers::OfStage();
+    const auto snapshotFile = [&] { return SnapshotFileIn(form->RecoverySession().Folder()); };
+    ASSERT_FALSE(QFile::exists(snapshotFile()));
+
+    form->LongWork.threshold = 0;
+    std::atomic<bool> halfWay = false, released = false, threadEnded = false;
+    form->LongWork.onReport = [&](double share) {
+        // Destroyed as the work's thread ends.
+        thread_local struct TThreadEnd {
+            std::atomic<bool>& ended;
+            ~TThreadEnd() { ended = true; }
+        } end{threadEnded};
+        if (share < 0.5)
+            return;
+        halfWay = true;
+        while (!released) // the work is still reading the stage
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    bool endedBeforeReturn = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!halfWay)
+            return;
+        poll.stop();
+        // The cancel comes before the release here, so that the work cannot end on its own.
+        form->LongWork.Cancel();
+        released = true;
+        form->BeforeExit();
+        endedBeforeReturn = threadEnded;
+    });
+    poll.start(1);
+    Run(Commands()[0]); // 見取り図出力
+    EXPECT_TRUE(endedBeforeReturn);
+    EXPECT_EQ(ReadFile("map.bmp"), "the old picture");
+    const std::optional<TSnapshot> kept = LoadSnapshotFile(snapshotFile());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->stage, changed);
 }
