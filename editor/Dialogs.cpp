@@ -1,6 +1,8 @@
 #include "editor/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -64,13 +66,19 @@ private:
     mutable QIcon blank_;
 };
 
-// A kept dialog opens as a new one does: no file chosen, no name typed.
+// A kept dialog is left as a new one opens: no file chosen, no name typed. The name's completion
+// list is a window of its own, which hiding the dialog leaves open, and an open list takes the
+// next click anywhere just to close; with the name gone, the folder's files arriving late do not
+// bring it back.
 void ClearChoice(QFileDialog& dialog)
 {
     if (auto* files = dialog.findChild<QListView*>(QStringLiteral("listView")))
         files->clearSelection(); // the detail view shares the list's selection
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         name->clear();
+        if (QCompleter* completer = name->completer())
+            completer->popup()->hide();
+    }
 }
 
 } // namespace
@@ -123,11 +131,10 @@ bool TFileDialog::Execute()
     if (!LastLook().isEmpty())
         dialog.restoreState(LastLook());
     SetUp(dialog);
-    ClearChoice(dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (chosen)
+        FileName = WithDefaultExt(dialog.selectedFiles().constFirst());
     LastLook() = dialog.saveState();
-    if (!chosen)
-        return false;
-    FileName = WithDefaultExt(dialog.selectedFiles().constFirst());
-    return true;
+    ClearChoice(dialog);
+    return chosen;
 }
