@@ -2,11 +2,30 @@
 // The four file dialogs: a filter written "description|pattern", a default extension given to
 // names typed without one, and the folder they open in. Saving never asks before replacing a
 // file; opening does not insist that the typed name exists.
+#include <QPointer>
 #include <QString>
 
 class QFileDialog;
+class QWidget;
 #include <functional>
 #include <optional>
+
+// The Qt dialog that every opening of one of ours shows again. Qt's file dialog makes its icons
+// anew for each dialog made, and Qt's pixmap cache keeps every new icon's pixmaps until it is full,
+// some 23 kB for each opening: a dialog made once costs them once. A copy starts without one.
+class TKeptQtDialog {
+public:
+    TKeptQtDialog() = default;
+    TKeptQtDialog(const TKeptQtDialog&) { }
+    TKeptQtDialog& operator=(const TKeptQtDialog&) { return *this; }
+    ~TKeptQtDialog();
+
+    // The dialog, made on the first call, as a window of the parent.
+    QFileDialog& For(QWidget* parent);
+
+private:
+    QPointer<QFileDialog> dialog_; // a parent that goes first takes the dialog with it
+};
 
 class TFileDialog {
 public:
@@ -34,4 +53,6 @@ public:
 
 private:
     QString WithDefaultExt(const QString& name) const;
+
+    TKeptQtDialog shown_;
 };

@@ -1,10 +1,24 @@
 # Helpers for the end-to-end tests: the real ruzev4 in a real X server (Xvfb), driven with
 # xdotool as a user would. Source this file; call start_editor first.
 
-# in_x_server "$0" "$@": runs the calling script again inside a virtual X server, unless it
-# already has a display.
+# in_x_server "$0" "$@": runs the calling script again inside a virtual X server of its own,
+# unless it already has a display, and ends with its status. The server itself takes the first
+# display number nobody holds: other servers on the machine may leave no lock file in this /tmp,
+# which is all that xvfb-run -a looks at, and a script then talks to a stranger's server.
 in_x_server() {
-  [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
+  [ -z "${DISPLAY:-}" ] || return 0
+  local status=0
+  X_NUMBER_FILE=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$X_NUMBER_FILE" 2>/dev/null &
+  X_SERVER_PID=$!
+  trap 'kill "$X_SERVER_PID" 2>/dev/null; rm -f "$X_NUMBER_FILE"' EXIT
+  for _ in $(seq 1 100); do
+    [ -s "$X_NUMBER_FILE" ] && break
+    sleep 0.1
+  done
+  [ -s "$X_NUMBER_FILE" ] || { echo "the X server did not start"; exit 1; }
+  DISPLAY=":$(cat "$X_NUMBER_FILE")" "$@" || status=$?
+  exit "$status"
 }
 
 # make_work_dir: a fresh folder in WORK, removed when the script ends. The editors started after
