@@ -1,5 +1,6 @@
 #include "stage/Clipboard.h"
 
+#include "stage/BlockWrite.h"
 #include "stage/Stamp.h"
 
 #include <algorithm>
@@ -129,28 +130,13 @@ TCellChanges CutSelection(int layer)
 
 TCellChanges PasteBlock(const TClipBlock& block, int64_t column, int64_t row)
 {
-    TCellChanges changes;
+    // Checked here too, so that a block's count of layers is believed only with its values.
     if (block.Empty() || block.values.size() != block.CellsPerLayer() * size_t(block.layers))
-        return changes;
-    for (int32_t k = 0; k < block.layers; ++k) {
-        const int layer = block.LayerAt(k);
-        WithEditLayer(layer, [&](const auto& cells, auto empty) {
-            using Cell = decltype(empty);
-            // Only the part of the block that lies on the layer, in wide arithmetic.
-            const int64_t left = std::max<int64_t>(column, 0), top = std::max<int64_t>(row, 0);
-            const int64_t right = std::min<int64_t>(column + block.width, cells.Columns());
-            const int64_t bottom = std::min<int64_t>(row + block.height, cells.Rows());
-            for (int64_t c = left; c < right; ++c)
-                for (int64_t r = top; r < bottom; ++r) {
-                    const Cell value = Cell(block.At(k, int32_t(c - column), int32_t(r - row))); // low 8 bits
-                    const Cell old = cells[int32_t(c)][int32_t(r)];
-                    if (old != value)
-                        changes.push_back({layer, {int32_t(c), int32_t(r)}, old, value});
-                }
-        });
-    }
-    Apply(changes);
-    return changes;
+        return {};
+    std::vector<int> layers;
+    for (int32_t k = 0; k < block.layers; ++k)
+        layers.push_back(block.LayerAt(k));
+    return WriteBlock(layers, block.values, block.width, block.height, column, row);
 }
 
 std::optional<TCellChanges> PasteClip()

@@ -1,5 +1,7 @@
 #include "stage/Stamp.h"
 
+#include "stage/BlockWrite.h"
+
 #include <algorithm>
 
 bool StampCovers(int layer)
@@ -93,29 +95,5 @@ bool TStampStroke::First(int32_t column, int32_t row)
 TCellChanges PutStamp(int layer, int64_t column, int64_t row, TStampStroke& stroke)
 {
     const TStamp& stamp = PenStamp;
-    TCellChanges changes;
-    if (stamp.values.size() != size_t(stamp.width) * size_t(stamp.height))
-        return changes;
-    WithEditLayer(layer, [&](const auto& cells, auto empty) {
-        using Cell = decltype(empty);
-        // Only the part of the block that lies on the layer: wide arithmetic, the pointer may
-        // lie far off the stage while the button is held.
-        const int64_t left = std::max<int64_t>(column, 0), top = std::max<int64_t>(row, 0);
-        const int64_t right = std::min<int64_t>(column + stamp.width, cells.Columns());
-        const int64_t bottom = std::min<int64_t>(row + stamp.height, cells.Rows());
-        for (int64_t c = left; c < right; ++c)
-            for (int64_t r = top; r < bottom; ++r) {
-                const TCell cell{int32_t(c), int32_t(r)};
-                if (!stroke.First(cell.column, cell.row))
-                    continue;
-                const Cell value = Cell(stamp.At(int32_t(c - column), int32_t(r - row)));
-                const Cell old = cells[cell.column][cell.row];
-                if (old != value)
-                    changes.push_back({layer, cell, old, value});
-            }
-    });
-    // The record first: when memory for it runs out, no cell has changed.
-    for (const TCellChange& change : changes)
-        WriteLayerCell(change.layer, change.cell, change.after);
-    return changes;
+    return WriteBlock({&layer, 1}, stamp.values, stamp.width, stamp.height, column, row, &stroke);
 }

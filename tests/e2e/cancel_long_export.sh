@@ -5,14 +5,9 @@
 # with no other file left beside it. The window then takes input again: closing it asks about the
 # unsaved work.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-sheet="$(dirname "$exe")/SampleChips.bmp"
+e2e_preamble "$0" "$@"
 [ -f "$sheet" ] || { echo "no sample sheet beside $exe"; exit 1; }
-make_work_dir
-work=$WORK
 printf 'the old picture' > "$work/layout.bmp"
 mkdir "$work/shots"
 

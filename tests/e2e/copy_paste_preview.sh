@@ -5,12 +5,8 @@
 # it down; then the block is dragged from (12, 9) to (20, 5). "データ出力" then writes exactly the
 # stage with the block at (2, 2) and at (20, 5), and nothing at (12, 9).
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 
 # A cell's middle in the window's client area (the view's image at 4 + 2 + 1 in the scroll box).
 cell_x() { echo $((4 + 2 + 1 + $1 * 16 + 8)); }

@@ -5,12 +5,9 @@
 # unsaved work is in a snapshot, which stays in the recovery folder since the session did not end
 # cleanly.
 set -euo pipefail
-exe=$(realpath "$1")
 . "$(dirname "$0")/xsession.sh"
-sheet="$(dirname "$exe")/SampleChips.bmp"
+e2e_preamble --own-x-server "$0" "$@"
 [ -f "$sheet" ] || { echo "no sample sheet beside $exe"; exit 1; }
-make_work_dir
-work=$WORK
 mkdir "$work/x"
 printf 'the old picture' > "$work/layout.bmp"
 

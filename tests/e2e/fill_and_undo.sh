@@ -3,12 +3,8 @@
 # click in the empty start-up stage, "データ出力" finds every background cell holding chip 17;
 # Ctrl+Z, "データ出力" finds every cell empty again.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 
 # The background block of a saved 512 x 448 stage (12 header bytes, then 32 x 28 cells of 2
 # bytes), as the distinct 2-byte values it holds, one a line.

@@ -3,13 +3,8 @@
 # back with no dialog; the title names the file and marks unsaved work; a rewrite of the file by
 # another process brings the question, and Yes (Return) loads it again.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-samples=$(dirname "$exe")
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 cp "$samples/SampleStage.dat" "$work/stage.dat"
 cp "$samples/SampleStage.dat" "$work/original.dat"
 

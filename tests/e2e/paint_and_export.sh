@@ -3,14 +3,9 @@
 # palette, paint one cell of the view, export "見取り図出力", and read the BMP back with an
 # outside reader (ImageMagick).
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-sheet="$(dirname "$exe")/SampleChips.bmp"
+e2e_preamble "$0" "$@"
 [ -f "$sheet" ] || { echo "no sample sheet beside $exe"; exit 1; }
-make_work_dir
-work=$WORK
 
 start_editor "$exe" "$work"
 click_at 741 288                        # "マップチップ読み込み" at (673, 276), 137 x 25

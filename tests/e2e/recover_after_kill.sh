@@ -4,13 +4,8 @@
 # it, the file's load asks first and Cancel keeps the work, which saves to the same bytes as the
 # same work saved by an editor that was never killed.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-samples=$(dirname "$exe")
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 
 paint() {
   click_at $((533 + 2 + 1 * 16 + 8)) $((8 + 2 + 1 + 16 + 8))         # chip 17 in the palette

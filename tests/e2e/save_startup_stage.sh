@@ -2,12 +2,8 @@
 # The start-up stage saved through the real window: click "データ出力", type a path into the
 # dialog, and find the 4492-byte file of an empty 512 x 448 stage.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 
 start_editor "$exe" "$work"
 click_at 582 384          # "データ出力": group "データ入出力" at (537, 352), button at (8, 20), 75 x 25

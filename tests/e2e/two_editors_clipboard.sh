@@ -4,12 +4,8 @@
 # editor Ctrl+V over cell (5, 6) and a click put them down there, and its "データ出力" holds
 # exactly those two cells. The first editor owns the clipboard, so it stays open until the paste.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 mkdir -p "$work/first" "$work/second"
 
 cell_x() { echo $((4 + 2 + 1 + $1 * 16 + 8)); }

@@ -3,12 +3,8 @@
 # finds it empty; Ctrl+Y, "データ出力" finds it painted. Then paint again and close: the question
 # about unsaved work appears, Cancel keeps the window, No closes it.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 
 # The background chip of cell (3, 2) in a saved 512 x 448 stage: 12 header bytes, then the
 # background block row by row, 32 cells of 2 bytes a row.

@@ -1,5 +1,5 @@
 # Helpers for the end-to-end tests: the real ruzev4 in a real X server (Xvfb), driven with
-# xdotool as a user would. Source this file; call start_editor first.
+# xdotool as a user would. Source this file, call e2e_preamble, then start_editor.
 
 # in_x_server "$0" "$@": runs the calling script again inside a virtual X server of its own,
 # unless it already has a display, and ends with its status. The server itself takes the first
@@ -27,6 +27,27 @@ make_work_dir() {
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
   export XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
+}
+
+# e2e_preamble [--own-x-server] "$0" "$@": the start of every script, with the arguments CTest
+# gives it (the editor, the tool that closes a window). Sets exe to the editor's full path,
+# close_window, samples to the editor's folder, where the sample files lie, and sheet to the
+# sample chip sheet there; runs the script again inside a virtual X server (in_x_server) unless
+# the script starts one of its own (--own-x-server); then makes the work folder (make_work_dir),
+# also named work.
+e2e_preamble() {
+  local own_x_server=false
+  if [ "$1" = --own-x-server ]; then
+    own_x_server=true
+    shift
+  fi
+  exe=$(realpath "$2")
+  close_window=$3
+  samples=$(dirname "$exe")
+  sheet="$samples/SampleChips.bmp"
+  $own_x_server || in_x_server "$@"
+  make_work_dir
+  work=$WORK
 }
 
 # start_editor EXE WORKDIR [ARG...]: starts the editor in WORKDIR with the arguments and sets WID

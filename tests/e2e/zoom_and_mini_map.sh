@@ -5,12 +5,8 @@
 # view's top-left; at zoom 1/2 a click paints the cell under it, as the view and the saved file
 # show.
 set -euo pipefail
-exe=$(realpath "$1")
-close_window=$2
 . "$(dirname "$0")/xsession.sh"
-in_x_server "$0" "$@"
-make_work_dir
-work=$WORK
+e2e_preamble "$0" "$@"
 
 # Colour of screen k (0 to 15): palette entry 16 + k of the sheet, chip k filled with it.
 colour() { echo "srgb($((40 + $1 * 12)),$((255 - $1 * 13)),$(($1 * 71 % 256)))"; }
