@@ -36,12 +36,8 @@ click_at 582 416                        # "見取り図出力": group at (537, 3
 type_into_file_dialog "$work/layout.bmp"
 started=$(date +%s.%N)
 xdotool key Return
-box=""
-for _ in $(seq 1 40); do
-  box=$(xdotool search --onlyvisible --name '^見取り図出力$' 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
+progress_box 見取り図出力
+box=$BOX
 seen=$(date +%s.%N)
 [ -n "$box" ] || { echo "no progress box within 2 s of the export's start"; exit 1; }
 view_shot "$work/shots/during.png"

@@ -36,12 +36,8 @@ click_at $((4 + 2 + 1 + 3 * 16 + 8)) $((4 + 2 + 1 + 2 * 16 + 8))   # painted on 
 
 click_at 582 416                        # "見取り図出力": group at (537, 352), button at (8, 52)
 answer_file_dialog "$work/layout.bmp"
-box=""
-for _ in $(seq 1 40); do
-  box=$(xdotool search --onlyvisible --name '^見取り図出力$' 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
+progress_box 見取り図出力
+box=$BOX
 [ -n "$box" ] || { echo "no progress box: the export did not go to its thread"; exit 1; }
 { kill -9 "$xvfb"; wait "$xvfb"; } 2>/dev/null || true
 killed=$(date +%s.%N)

@@ -87,6 +87,17 @@ keys() {
   sleep 0.3
 }
 
+# progress_box TITLE: sets BOX to the long command's progress box titled TITLE once it shows,
+# within 2 s; empty when none showed.
+progress_box() {
+  BOX=""
+  for _ in $(seq 1 40); do
+    BOX=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$BOX" ] && break
+    sleep 0.05
+  done
+}
+
 # type_into_file_dialog PATH: waits for the file dialog and types PATH into it, not yet accepted.
 type_into_file_dialog() {
   local dialog=""
