@@ -3,7 +3,6 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "editor/Settings.h"
-#include "platform/AvailableMemory.h"
 #include "platform/Errors.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
@@ -102,18 +101,15 @@ void TForm1::TakeSnapshot()
         return;
     }
     if (!SnapshotCopyFitsStage()) {
-        // The copy's memory is made and touched on the writer's thread, and the copy is taken
-        // once it is there: the window's part is then only the copy, into memory in use.
-        const int failure = FailureOf([&] { CheckMemoryForStage(StageWidth, StageHeight); });
-        if (failure) {
-            SnapshotFailed(failure);
-            return;
-        }
+        // The copy's memory is looked for, made and touched on the writer's thread, and the copy
+        // is taken once it is there: the window's part is then only the copy, into memory in use.
         if (!snapshotCopy_)
             snapshotCopy_ = std::make_unique<TSnapshot>();
-        StartSnapshotJob(TSnapshotJob::SizeCopy,
-            [&copy = snapshotCopy_->stage, columns = ColumnsOf(StageWidth), rows = RowsOf(StageHeight)] {
+        StartSnapshotJob(
+            TSnapshotJob::SizeCopy, [&copy = snapshotCopy_->stage, width = StageWidth, height = StageHeight] {
                 copy = TStageLayers(); // the old size's memory goes first
+                CheckMemoryForStage(width, height);
+                const int32_t columns = ColumnsOf(width), rows = RowsOf(height);
                 copy.back = TChipLayer(columns, rows, ChipNone);
                 copy.fore = TChipLayer(columns, rows, ChipNone);
                 copy.hit = THitLayer(columns, rows, HitNone);
