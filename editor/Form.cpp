@@ -10,6 +10,7 @@
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
 #include "render/ZoomedView.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
 

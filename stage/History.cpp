@@ -69,24 +69,12 @@ private:
 class TStageHistory::TStageStep : public TStep {
 public:
     TStageStep(TStageLayers other, QString name) : TStep(std::move(name)), other_(std::move(other)) { }
-    void Undo() override { Exchange(); }
-    void Redo() override { Exchange(); }
+    void Undo() override { other_.SwapWithStage(); }
+    void Redo() override { other_.SwapWithStage(); }
     size_t Bytes() const override { return sizeof(*this) + NameBytes() + other_.CellBytes(); }
     TStepKind Kind() const override { return TStepKind::Stage; }
 
 private:
-    void Exchange()
-    {
-        other_.SwapWithStage();
-        // The view may stand one screen before the stage and up to its last screen; beyond
-        // that it goes home, as after a size change.
-        const bool fits = ViewFitsStage(ViewPosX, ViewPosY);
-        if (!fits) {
-            MousePosX = MousePosY = 0;
-            PutViewAtScreen(0, 0);
-        }
-    }
-
     TStageLayers other_; // the stage before while the step is done, the stage after once undone
 };
 

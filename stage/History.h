@@ -75,9 +75,9 @@ public:
     // false or an exception it is put back as it was.
     bool RecordLoad(const std::function<bool()>& load, QString name = {});
 
-    // Takes back the last step, or does again the last step taken back. A whole-stage step that
-    // leaves the view position beyond the stage moves the view and the mouse position home, as a
-    // size change does.
+    // Takes back the last step, or does again the last step taken back. Only the layers and the
+    // size change: after a whole-stage step whoever shows it keeps the view on the new stage
+    // (KeepViewOnStage).
     TStepKind Undo();
     TStepKind Redo();
     bool CanUndo() const { return index_ > 0; }

@@ -3,6 +3,7 @@
 // saved point and what the history tells its listener.
 #include "files/DataFile.h"
 #include "platform/AvailableMemory.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/StageEdit.h"
