@@ -9,6 +9,7 @@
 // wide, which leaves a quarter of the cells as runs of their own to look at, and a staircase one
 // cell wide across the whole stage, whose rectangle is nearly all outside it.
 #include "Ratios.h"
+#include "stage/EditingState.h"
 #include "stage/Fill.h"
 #include "stage/History.h"
 #include "stage/Stage.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The stages the benchmarks work on: every cell of every layer holding a chip or a hit value.
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 #include "stage/StageEdit.h"
 

@@ -6,6 +6,7 @@
 // cost of the cells.
 #include "FilledStage.h"
 #include "platform/AvailableMemory.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"

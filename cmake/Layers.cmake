@@ -8,6 +8,9 @@
 # The editor's library (ruzev4form, folder editor/) is one more layer, on top of files; the heap
 # checker (heapcheck/) is a layer of its own that knows nothing of the others.
 #
+# Inside one library the layers cannot see a file reaching up; where that matters a test under
+# tests/structure/ looks at the files themselves (the stage below its history: ctest -R structure).
+#
 # ruzev4_include_root(VAR): makes the include root of the current folder, its path in VAR.
 function(ruzev4_include_root var)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)

@@ -10,6 +10,7 @@
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
 #include "render/ZoomedView.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
 
@@ -53,7 +54,7 @@ TForm1::TForm1()
     Client->OnResize = [this] { AnchorRight(); };
     setAcceptDrops(true);
     qApp->installEventFilter(this);
-    StageHistory().OnChange = [this] { HistoryChanged(); };
+    historyListener_ = StageHistory().Listen([this] { HistoryChanged(); });
     fileWatch_.OnChange = [this] { CurrentFileChangedOnDisk(); };
     recoveryOn_ = TSettings().value(QStringLiteral("recovery/enabled"), true).toBool();
     snapshotTimer_.setSingleShot(true);
@@ -64,7 +65,7 @@ TForm1::TForm1()
 
 TForm1::~TForm1()
 {
-    StageHistory().OnChange = nullptr;
+    StageHistory().StopListening(historyListener_);
     // A clean end: this editor's snapshot goes with its folder, and restored work the user did
     // not keep goes too. No snapshot job starts from here on, and the one under way ends first.
     closing_ = true;

@@ -354,7 +354,8 @@ private:
     void ShowStageSize();
     // After a new stage size: the boxes and the label, the view, then the mini map.
     void ShowNewStage();
-    // After an undo or redo: what the step's own operation redraws.
+    // After an undo or redo: what the step's own operation redraws; a whole stage also takes back
+    // a view that no longer fits, as a size change does.
     void ShowStep(TStepKind kind);
     // Moves the view one screen when allowed, then redraws the view and the mini map; a move
     // that is not allowed does nothing at all.
@@ -391,6 +392,8 @@ private:
     QString currentFile_;
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;
+    // The window follows the history: title, the 編集 menu's texts and the recovery snapshots.
+    int historyListener_ = 0;
     bool changedFileWaits_ = false;
 
     bool recoveryOn_ = true;

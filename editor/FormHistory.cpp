@@ -3,6 +3,7 @@
 #include "editor/Form.h"
 #include "editor/Messages.h"
 #include "stage/History.h"
+#include "stage/Stage.h"
 #include "stage/StageLayers.h"
 
 #include <QCloseEvent>
@@ -42,7 +43,10 @@ void TForm1::ShowStep(TStepKind kind)
     switch (kind) {
     case TStepKind::None: break;
     case TStepKind::Cells: MapDraw(); break;
-    case TStepKind::Stage: ShowNewStage(); break;
+    case TStepKind::Stage:
+        KeepViewOnStage();
+        ShowNewStage();
+        break;
     }
 }
 

@@ -3,6 +3,7 @@
 // stage stays inside the layers.
 #include "FuzzCheck.h"
 #include "files/ClipFormat.h"
+#include "stage/EditingState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

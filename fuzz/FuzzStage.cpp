@@ -6,6 +6,7 @@
 #include "files/LayoutPicture.h"
 #include "files/DataFile.h"
 #include "render/StageView.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <QImage>

@@ -6,6 +6,7 @@
 #include "files/ClipFormat.h"
 #include "files/Snapshot.h"
 #include "platform/Bitmap.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <QBuffer>

@@ -2,6 +2,7 @@
 
 #include "platform/AvailableMemory.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
@@ -69,44 +70,33 @@ private:
 class TStageHistory::TStageStep : public TStep {
 public:
     TStageStep(TStageLayers other, QString name) : TStep(std::move(name)), other_(std::move(other)) { }
-    void Undo() override { Exchange(); }
-    void Redo() override { Exchange(); }
+    void Undo() override { other_.SwapWithStage(); }
+    void Redo() override { other_.SwapWithStage(); }
     size_t Bytes() const override { return sizeof(*this) + NameBytes() + other_.CellBytes(); }
     TStepKind Kind() const override { return TStepKind::Stage; }
 
 private:
-    void Exchange()
-    {
-        other_.SwapWithStage();
-        // The view may stand one screen before the stage and up to its last screen; beyond
-        // that it goes home, as after a size change.
-        const bool fits = ViewFitsStage(ViewPosX, ViewPosY);
-        if (!fits) {
-            MousePosX = MousePosY = 0;
-            PutViewAtScreen(0, 0);
-        }
-    }
-
     TStageLayers other_; // the stage before while the step is done, the stage after once undone
 };
 
-// One public call: at its end OnChange hears once of whatever it, and the calls it made, changed.
+// One public call: at its end the listeners hear once of whatever it, and the calls it made,
+// changed.
 class TStageHistory::TCall {
 public:
     explicit TCall(TStageHistory& history) : history_(history), revision_(history.revision_) { ++history.calls_; }
     ~TCall() noexcept(false)
     {
-        if (--history_.calls_ > 0 || history_.revision_ == revision_ || !history_.OnChange)
+        if (--history_.calls_ > 0 || history_.revision_ == revision_ || history_.listeners_.empty())
             return;
         if (std::uncaught_exceptions() == uncaught_) {
-            history_.OnChange();
+            history_.TellListeners();
             return;
         }
         // The call is leaving by an exception (a load that threw after the open stroke was
-        // closed): the listener still hears of the change, but its own exception could not leave
-        // as well.
+        // closed): the listeners still hear of the change, but their own exception could not
+        // leave as well.
         try {
-            history_.OnChange();
+            history_.TellListeners();
         } catch (...) {
         }
     }
@@ -383,6 +373,48 @@ void TStageHistory::KeepWithinLimit()
         *saved_ -= drop;
     else
         saved_.reset();
+}
+
+int TStageHistory::Listen(std::function<void()> listener)
+{
+    listeners_.emplace_back(++lastListener_, std::move(listener));
+    return lastListener_;
+}
+
+void TStageHistory::StopListening(int id)
+{
+    const auto listener =
+        std::find_if(listeners_.begin(), listeners_.end(), [id](const auto& entry) { return entry.first == id; });
+    if (listener == listeners_.end())
+        return;
+    if (telling_ > 0)
+        listener->second = nullptr; // the loop in TellListeners still counts on the places
+    else
+        listeners_.erase(listener);
+}
+
+void TStageHistory::TellListeners()
+{
+    std::exception_ptr failure;
+    ++telling_;
+    // Only those listening when the change was told; one that begins to listen now hears of the
+    // next. Each is called through a copy, as a new listener may move the list.
+    const size_t count = listeners_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::function<void()> listener = listeners_[i].second;
+        if (!listener)
+            continue;
+        try {
+            listener();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (--telling_ == 0)
+        std::erase_if(listeners_, [](const auto& entry) { return !entry.second; });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 TStageHistory& StageHistory()

@@ -40,6 +40,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What an undo or a redo changed, for the redraw: nothing, some cells, or the whole stage with
 // its size.
@@ -75,9 +77,9 @@ public:
     // false or an exception it is put back as it was.
     bool RecordLoad(const std::function<bool()>& load, QString name = {});
 
-    // Takes back the last step, or does again the last step taken back. A whole-stage step that
-    // leaves the view position beyond the stage moves the view and the mouse position home, as a
-    // size change does.
+    // Takes back the last step, or does again the last step taken back. Only the layers and the
+    // size change: after a whole-stage step whoever shows it keeps the view on the new stage
+    // (KeepViewOnStage).
     TStepKind Undo();
     TStepKind Redo();
     bool CanUndo() const { return index_ > 0; }
@@ -102,12 +104,16 @@ public:
     // The history can no longer take the stage back: no steps, changed.
     void Forget();
 
-    // Called after each public call that changed the steps (every cell a stroke adds, and its
-    // end, count: whoever waits for the last change waits for the stroke's), the position or the
-    // saved point; once however much the call changed, and never after a call that changed
-    // nothing. It may read the history but must not record. The history outlives every window:
-    // whoever sets it clears it.
-    std::function<void()> OnChange;
+    // Listeners, each called after each public call that changed the steps (every cell a stroke
+    // adds, and its end, count: whoever waits for the last change waits for the stroke's), the
+    // position or the saved point; once however much the call changed, and never after a call
+    // that changed nothing. They are called in the order they began to listen; one may read the
+    // history but must not record. A listener that throws lets the others hear first.
+    //
+    // Listen returns the number that StopListening takes; a listener stopped while the others are
+    // called is not called after. The history outlives every window: whoever listens stops.
+    int Listen(std::function<void()> listener);
+    void StopListening(int id);
 
     // The bytes the steps hold, and the most the history keeps.
     size_t Bytes() const { return bytes_; }
@@ -130,6 +136,8 @@ private:
     void Empty(bool saved);
     void KeepWithinLimit();
     void KeepWithinMemory();
+    // Calls every listener; the first exception a listener threw leaves afterwards.
+    void TellListeners();
 
     std::deque<std::unique_ptr<TStep>> steps_;
     // Steps done: the ones before it can be undone, the ones from it on redone.
@@ -145,10 +153,15 @@ private:
     // The stroke whose button is still down lost its step (memory ran out, or it outgrew the
     // limit): its further cells are not recorded.
     bool strokeLost_ = false;
-    // Counts the changes OnChange hears of, and the public calls under way (one may make
+    // Counts the changes the listeners hear of, and the public calls under way (one may make
     // another: a load records its step), so that only the outermost tells of them.
     uint64_t revision_ = 0;
     int calls_ = 0;
+    // In the order they began to listen; a listener stopped while they are being called is left
+    // empty until the calls are over.
+    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    int lastListener_ = 0;
+    int telling_ = 0;
 };
 
 // The one history, beside the stage.

@@ -1,13 +1,10 @@
 #include "stage/Stage.h"
 
 #include "platform/AvailableMemory.h"
-#include "stage/Clipboard.h"
-#include "stage/History.h"
-#include "stage/Stamp.h"
 
 #include <algorithm>
 
-void ResetModule()
+void ResetStage()
 {
     StageWidth = StageHeight = 0;
     MapBack = {};
@@ -22,13 +19,9 @@ void ResetModule()
     ClipData = {};
     ClipWidth = ClipHeight = 0;
     ClipLayer = 0;
-    ClipOrigin = {};
-    ClipAllLayers.reset();
     PastePosX = PastePosY = 0;
-    PenStamp = {};
     MapChipBmp.reset();
     HitChipBmp.reset();
-    StageHistory().Clear();
 }
 
 int64_t StageLayerBytes(int32_t width, int32_t height)
@@ -84,7 +77,7 @@ bool SelectionValid(const TRect& rect)
     return rect.Left >= 0 && rect.Top >= 0 && rect.Right >= 0 && rect.Bottom >= 0;
 }
 
-void InitStartupStage()
+void InitStage()
 {
     ClipWidth = ClipHeight = -1;
     StageWidth = 2 * ScreenWidth;
@@ -95,5 +88,12 @@ void InitStartupStage()
     CurMapChip = CurHitChip = 0;
     MousePosX = MousePosY = 0;
     PutViewAtScreen(0, 0);
-    StageHistory().Clear(); // the start-up stage counts as saved
+}
+
+void KeepViewOnStage()
+{
+    if (ViewFitsStage(ViewPosX, ViewPosY))
+        return;
+    MousePosX = MousePosY = 0;
+    PutViewAtScreen(0, 0);
 }

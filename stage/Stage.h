@@ -57,12 +57,15 @@ inline int32_t PastePosX, PastePosY;
 inline std::unique_ptr<TBitmap> MapChipBmp;
 inline std::unique_ptr<TBitmap> HitChipBmp;
 
-// Every variable back to its state at program start: zero, empty, no pictures.
-void ResetModule();
+// Every variable of this file back to its state at program start: zero, empty, no pictures.
+// The history, the clipboard's block and the stamp, which build on the stage, are reset with it
+// by ResetModule (stage/EditingState.h).
+void ResetStage();
 
-// The state the main window starts with: an empty stage of 512 x 448, no clipboard, current
-// chips 0, view and mouse at 0. Pictures and selection are left alone.
-void InitStartupStage();
+// The stage the main window starts with: an empty stage of 512 x 448, no clipboard, current
+// chips 0, view and mouse at 0. Pictures and selection are left alone. InitStartupStage
+// (stage/EditingState.h) adds an empty history.
+void InitStage();
 
 // Columns and rows of a stage of the given size in pixels.
 constexpr int32_t ColumnsOf(int32_t width) { return width / CellSize; }
@@ -106,6 +109,10 @@ constexpr bool ViewFitsStage(int32_t x, int32_t y)
 {
     return x >= -1 && x <= StageWidth / ScreenWidth - 1 && y >= -1 && y <= StageHeight / ScreenHeight - 1;
 }
+
+// A view beyond that goes home, and the mouse position with it, as after a size change: for a
+// step of the history that brought back another stage.
+void KeepViewOnStage();
 
 // Selection: (-1, -1, -1, -1) when nothing is selected; valid when no field is negative.
 void ClearSelection();

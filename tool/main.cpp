@@ -5,6 +5,7 @@
 
 #include "platform/CommandLineChecks.h"
 #include "platform/Errors.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <QCommandLineParser>

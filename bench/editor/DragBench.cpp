@@ -7,6 +7,7 @@
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "editor/Form.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 #include "stage/Stamp.h"
 #include "support/PaintCounter.h"

@@ -9,6 +9,7 @@
 #include "editor/Dialogs.h"
 #include "editor/Form.h"
 #include "editor/Messages.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <QApplication>

@@ -12,6 +12,7 @@
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "editor/Form.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
 #include "stage/StageLayers.h"

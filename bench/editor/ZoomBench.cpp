@@ -6,6 +6,7 @@
 #include "Ratios.h"
 #include "editor/Form.h"
 #include "render/ZoomedView.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The sample pictures and stage under assets/, as the editor finds them beside its executable.
 #include "files/DataFile.h"
 #include "platform/MemoryStream.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <QDir>

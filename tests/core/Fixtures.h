@@ -1,6 +1,7 @@
 #pragma once
 // Small pictures and stages shared by the core tests.
 #include "platform/Bitmap.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 
 #include <functional>

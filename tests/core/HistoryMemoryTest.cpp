@@ -1,6 +1,7 @@
 // Running out of memory while the history records a step: every allocation of the recording
 // fails in turn, and each time the stage stays as the operation left it and the history is empty
 // and changed, never half a step.
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/StageEdit.h"

@@ -3,6 +3,7 @@
 // saved point and what the history tells its listener.
 #include "files/DataFile.h"
 #include "platform/AvailableMemory.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/StageEdit.h"
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,6 @@ protected:
     }
     void TearDown() override
     {
-        StageHistory().OnChange = nullptr;
         AvailableMemoryHook = nullptr;
         StageHistory().SetByteLimit(TStageHistory::DefaultByteLimit);
         ResetModule();
@@ -305,7 +306,7 @@ TEST_F(History, UndoAndRedoNamesFollowThePosition)
     EXPECT_EQ(history.RedoName(), "3");
 }
 
-TEST_F(History, OnChangeHearsOnceOfEveryCallThatChangedTheHistoryAndOfNoOther)
+TEST_F(History, ListenersHearOnceOfEveryCallThatChangedTheHistoryAndOfNoOther)
 {
     // Each case starts from one done step of its own and a saved point before it.
     const auto cell = [](int32_t column) {
@@ -387,17 +388,54 @@ TEST_F(History, OnChangeHearsOnceOfEveryCallThatChangedTheHistoryAndOfNoOther)
         c.prepare();
         int heard = 0;
         decltype(state()) seen;
-        history.OnChange = [&] {
+        const int listener = history.Listen([&] {
             ++heard;
             seen = state();
-        };
+        });
         c.act();
-        history.OnChange = nullptr;
+        history.StopListening(listener);
         EXPECT_EQ(heard, c.heard);
         if (heard > 0) {
             EXPECT_EQ(seen, state());
         }
     }
+}
+
+TEST_F(History, ListenersHearInTheOrderTheyBeganAndAStoppedOneNoMore)
+{
+    std::vector<int> heard;
+    int second = 0;
+    const int first = history.Listen([&] { heard.push_back(1); });
+    second = history.Listen([&] {
+        heard.push_back(2);
+        history.StopListening(second); // while the others are still to hear
+    });
+    const int third = history.Listen([&] { heard.push_back(3); });
+    CurMapChip = 7;
+    history.RecordCells({*PaintCell(LayerBack, {5, 1})});
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+
+    heard.clear();
+    history.MarkUnsaved();
+    EXPECT_EQ(heard, (std::vector<int>{1, 3}));
+
+    // One that throws: the others hear all the same, then its exception leaves the call.
+    heard.clear();
+    history.StopListening(first);
+    const int throwing = history.Listen([&] {
+        heard.push_back(4);
+        throw std::runtime_error("listener");
+    });
+    const int last = history.Listen([&] { heard.push_back(5); });
+    EXPECT_THROW(history.Undo(), std::runtime_error);
+    EXPECT_EQ(heard, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(history.Index(), 0);
+    for (const int listener : {third, throwing, last})
+        history.StopListening(listener);
+
+    heard.clear();
+    history.Redo();
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(History, AfterMarkUnsavedNoUndoOrRedoReachesTheSavedPointUntilTheNextSave)

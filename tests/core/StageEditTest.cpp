@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "support/AvailableMemoryFigure.h"
 #include "support/NewCanFail.h"
+#include "stage/EditingState.h"
 #include "stage/StageEdit.h"
 #include "support/StageSnapshot.h"
 #include "support/Stages.h"

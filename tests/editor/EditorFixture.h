@@ -4,6 +4,7 @@
 #include "editor/Dialogs.h"
 #include "editor/Form.h"
 #include "editor/Messages.h"
+#include "stage/EditingState.h"
 #include "stage/Stage.h"
 #include "support/Files.h"
 #include "support/PaintCounter.h"

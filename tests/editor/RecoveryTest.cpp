@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "support/AvailableMemoryFigure.h"
 #include "editor/Recovery.h"
+#include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/StageEdit.h"
 #include "stage/StageLayers.h"
