@@ -67,7 +67,7 @@ void TForm1::RecoveryFollowsHistory()
 void TForm1::ScheduleSnapshot()
 {
     if (const std::optional<int64_t> due = snapshotSchedule_.Due())
-        snapshotTimer_.start(int(std::clamp<int64_t>(*due - SteadyMs(), 0, TSnapshotSchedule::RetryMs)));
+        snapshotTimer_.start(int(std::max<int64_t>(*due - SteadyMs(), 0)));
 }
 
 void TForm1::SnapshotMayBeWrittenAgain()

@@ -65,6 +65,7 @@ public:
         return true;
     }
     template <typename Int> bool TakeInt(Int& value) { return Take(&value, sizeof value); }
+    qint64 At() const { return at_; }
     template <typename Cell> bool TakeLayer(TLayer<Cell>& layer, int32_t columns, int32_t rows)
     {
         if (qint64(columns) * rows * qint64(sizeof(Cell)) > Left())
@@ -77,6 +78,32 @@ private:
     const QByteArray& bytes_;
     qint64 at_ = 0;
 };
+
+// Everything before the palette, checked: the identifier, the version, the length against the
+// file's (fileBytes), the time, the sizes, the view, the edit layer, the path (UTF-8, as the writer
+// writes it) and the sheet's size, which it leaves in sheetWidth and sheetHeight.
+bool TakeHead(TReader& in, qint64 fileBytes, TSnapshot& s, int32_t& sheetWidth, int32_t& sheetHeight)
+{
+    char identifier[sizeof Identifier];
+    uint32_t version = 0;
+    int64_t length = 0;
+    int32_t pathBytes = 0;
+    if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
+        !in.TakeInt(version) || version != SnapshotVersion || !in.TakeInt(length) || length != fileBytes ||
+        !in.TakeInt(s.takenAt))
+        return false;
+    for (int32_t* value : {&s.stage.width, &s.stage.height, &s.viewX, &s.viewY, &s.editLayer, &pathBytes})
+        if (!in.TakeInt(*value))
+            return false;
+    if (!StageSizeInRange(s.stage.width, s.stage.height) || pathBytes < 0 || pathBytes > PathMaxBytes)
+        return false;
+    QByteArray path(pathBytes, Qt::Uninitialized);
+    if (!in.Take(path.data(), pathBytes) || !in.TakeInt(sheetWidth) || !in.TakeInt(sheetHeight) || sheetWidth < 0 ||
+        sheetWidth > SheetMaxWidth || sheetHeight < 0 || sheetHeight > SheetMaxHeight)
+        return false;
+    s.stageFile = QString::fromUtf8(path);
+    return s.stageFile.toUtf8() == path;
+}
 
 qint64 SnapshotLength(const TSnapshot& s, const QByteArray& path)
 {
@@ -113,29 +140,10 @@ QByteArray SnapshotBytes(const TSnapshot& s)
 std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes)
 {
     TReader in(bytes);
-    char identifier[sizeof Identifier];
-    uint32_t version = 0;
-    int64_t length = 0;
     TSnapshot s;
-    int32_t pathBytes = 0;
-    if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
-        !in.TakeInt(version) || version != SnapshotVersion || !in.TakeInt(length) || length != bytes.size() ||
-        !in.TakeInt(s.takenAt))
-        return std::nullopt;
-    for (int32_t* value : {&s.stage.width, &s.stage.height, &s.viewX, &s.viewY, &s.editLayer, &pathBytes})
-        if (!in.TakeInt(*value))
-            return std::nullopt;
-    if (!StageSizeInRange(s.stage.width, s.stage.height) || pathBytes < 0 || pathBytes > PathMaxBytes)
-        return std::nullopt;
-    QByteArray path(pathBytes, Qt::Uninitialized);
     int32_t sheetWidth = 0, sheetHeight = 0;
-    if (!in.Take(path.data(), pathBytes) || !in.TakeInt(sheetWidth) || !in.TakeInt(sheetHeight) || sheetWidth < 0 ||
-        sheetWidth > SheetMaxWidth || sheetHeight < 0 || sheetHeight > SheetMaxHeight ||
+    if (!TakeHead(in, bytes.size(), s, sheetWidth, sheetHeight) ||
         in.Left() < PaletteBytes + qint64(sheetWidth) * sheetHeight)
-        return std::nullopt;
-    // The writer only ever writes UTF-8; anything else would not read back as it was written.
-    s.stageFile = QString::fromUtf8(path);
-    if (s.stageFile.toUtf8() != path)
         return std::nullopt;
     QList<QRgb> palette(256);
     for (QRgb& colour : palette)
@@ -190,34 +198,17 @@ std::optional<TSnapshotSummary> ReadSnapshotSummary(const QString& fileName)
     QFile file(fileName);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    TSnapshotSummary summary;
-    summary.bytes = info.size();
     const QByteArray head = file.read(HeaderBytes + PathMaxBytes + 8);
     TReader in(head);
-    char identifier[sizeof Identifier];
-    uint32_t version = 0;
-    int64_t length = 0;
-    int32_t viewX = 0, viewY = 0, editLayer = 0, pathBytes = 0, sheetWidth = 0, sheetHeight = 0;
-    if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
-        !in.TakeInt(version) || version != SnapshotVersion || !in.TakeInt(length) || length != summary.bytes ||
-        !in.TakeInt(summary.takenAt))
+    TSnapshot s; // its head alone: no cells, no sheet
+    int32_t sheetWidth = 0, sheetHeight = 0;
+    if (!TakeHead(in, info.size(), s, sheetWidth, sheetHeight))
         return std::nullopt;
-    for (int32_t* value : {&summary.width, &summary.height, &viewX, &viewY, &editLayer, &pathBytes})
-        if (!in.TakeInt(*value))
-            return std::nullopt;
-    if (!StageSizeInRange(summary.width, summary.height) || pathBytes < 0 || pathBytes > PathMaxBytes)
-        return std::nullopt;
-    QByteArray path(pathBytes, Qt::Uninitialized);
-    if (!in.Take(path.data(), pathBytes) || !in.TakeInt(sheetWidth) || !in.TakeInt(sheetHeight) || sheetWidth < 0 ||
-        sheetWidth > SheetMaxWidth || sheetHeight < 0 || sheetHeight > SheetMaxHeight)
-        return std::nullopt;
-    summary.stageFile = QString::fromUtf8(path);
-    if (summary.stageFile.toUtf8() != path)
-        return std::nullopt;
-    const qint64 cells = qint64(ColumnsOf(summary.width)) * RowsOf(summary.height);
-    const qint64 whole = HeaderBytes + pathBytes + 8 + PaletteBytes + qint64(sheetWidth) * sheetHeight +
+    // The length its sizes give, so that a torn file is refused without reading it.
+    const qint64 cells = qint64(ColumnsOf(s.stage.width)) * RowsOf(s.stage.height);
+    const qint64 whole = in.At() + PaletteBytes + qint64(sheetWidth) * sheetHeight +
         cells * qint64(2 * sizeof(uint16_t) + sizeof(uint8_t));
-    if (whole != length)
+    if (whole != info.size())
         return std::nullopt;
-    return summary;
+    return TSnapshotSummary{s.takenAt, s.stageFile, s.stage.width, s.stage.height, info.size()};
 }

@@ -50,6 +50,18 @@ e2e_preamble() {
   work=$WORK
 }
 
+# window_named PATTERN TRIES PAUSE: prints the first visible window whose name matches PATTERN,
+# looking TRIES times PAUSE seconds apart; nothing when none showed.
+window_named() {
+  local found=""
+  for _ in $(seq 1 "$2"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    sleep "$3"
+  done
+  echo "$found"
+}
+
 # start_editor EXE WORKDIR [ARG...]: starts the editor in WORKDIR with the arguments and sets WID
 # to its window and CLIENT_TOP to the height of the menu bar above its client area.
 start_editor() {
@@ -58,12 +70,7 @@ start_editor() {
   shift 2
   (cd "$workdir" && exec "$exe" "$@") &
   EDITOR_PID=$!
-  WID=""
-  for _ in $(seq 1 100); do
-    WID=$(xdotool search --onlyvisible --name 'ruzev４' 2>/dev/null | head -n 1 || true)
-    [ -n "$WID" ] && break
-    sleep 0.1
-  done
+  WID=$(window_named 'ruzev４' 100 0.1)
   [ -n "$WID" ] || { echo "the editor's window did not appear"; return 1; }
   sleep 0.5
   local height
@@ -89,14 +96,7 @@ keys() {
 
 # progress_box TITLE: sets BOX to the long command's progress box titled TITLE once it shows,
 # within 2 s; empty when none showed.
-progress_box() {
-  BOX=""
-  for _ in $(seq 1 40); do
-    BOX=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$BOX" ] && break
-    sleep 0.05
-  done
-}
+progress_box() { BOX=$(window_named "^$1\$" 40 0.05); }
 
 # type_into_file_dialog PATH: waits for the file dialog and types PATH into it, not yet accepted.
 type_into_file_dialog() {
