@@ -24,6 +24,9 @@ constexpr int32_t ViewHeight = 2 * ScreenHeight;
 constexpr uint16_t ChipNone = 0xFFFF;
 constexpr uint8_t HitNone = 15;
 
+// The three layers of a stage, in the order the files and the edit layer choice give them.
+enum class TLayerId : int { Back, Fore, Hit };
+
 // Edit layers, the item indices of the edit layer choice.
 constexpr int LayerBack = 0;
 constexpr int LayerFore = 1;
