@@ -5,17 +5,23 @@
 # Each folder gets an include root of its own in the build tree, holding one link to the folder:
 # "stage/Stage.h" is found through <build>/include/stage/stage -> <source>/stage.
 #
-# The editor's library (ruzev4form, folder editor/) is one more layer, on top of files; the heap
-# checker (heapcheck/) is a layer of its own that knows nothing of the others.
+# The editor stands on files in three rooms: its tools (editor/tools) and its session services
+# (editor/session) are layers of their own that know nothing of the window, and the window
+# (editor/window) sees both. So a tool or a service that includes a window header fails to
+# build. The heap checker (heapcheck/) is a layer of its own that knows nothing of the others.
 #
 # Inside one library the layers cannot see a file reaching up; where that matters a test under
 # tests/structure/ looks at the files themselves (the stage below its history: ctest -R structure).
 #
-# ruzev4_include_root(VAR): makes the include root of the current folder, its path in VAR.
+# ruzev4_include_root(VAR): makes the include root of the current folder, its path in VAR. A
+# folder inside another (editor/tools) is found by its whole path ("editor/tools/Tool.h") and
+# shows nothing of its neighbours.
 function(ruzev4_include_root var)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(root ${PROJECT_BINARY_DIR}/include/${folder})
-  file(MAKE_DIRECTORY ${root})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "-" name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   set(${var} ${root} PARENT_SCOPE)
 endfunction()

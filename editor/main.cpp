@@ -1,7 +1,7 @@
 // The editor's main routine.
-#include "editor/CommandLine.h"
-#include "editor/Fonts.h"
-#include "editor/Form.h"
+#include "editor/session/CommandLine.h"
+#include "editor/window/Fonts.h"
+#include "editor/window/Form.h"
 #include "heapcheck/DidoVuvider.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // it at every move: goal, at most 1.5 times the pen's time a move.
 #include "FilledStage.h"
 #include "Ratios.h"
-#include "editor/Form.h"
+#include "editor/window/Form.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"
 #include "stage/Stamp.h"

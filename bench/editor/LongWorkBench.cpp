@@ -6,9 +6,9 @@
 //   - the command's time against the direct path's (goal: at most 1.1 times).
 #include "FilledStage.h"
 #include "Ratios.h"
-#include "editor/Dialogs.h"
-#include "editor/Form.h"
-#include "editor/Messages.h"
+#include "editor/window/Dialogs.h"
+#include "editor/window/Form.h"
+#include "editor/window/Messages.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"
 

@@ -11,7 +11,7 @@
 // here only because the benchmark asks it to, and a wait takes none.
 #include "FilledStage.h"
 #include "Ratios.h"
-#include "editor/Form.h"
+#include "editor/window/Form.h"
 #include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/Stage.h"

@@ -4,7 +4,7 @@
 // display frame (16 ms).
 #include "FilledStage.h"
 #include "Ratios.h"
-#include "editor/Form.h"
+#include "editor/window/Form.h"
 #include "render/ZoomedView.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"

@@ -3,7 +3,7 @@
 // travelling through the system clipboard.
 #include "EditorFixture.h"
 #include "Mouse.h"
-#include "editor/SystemClipboard.h"
+#include "editor/session/SystemClipboard.h"
 #include "files/ClipFormat.h"
 #include "stage/Clipboard.h"
 #include "stage/History.h"

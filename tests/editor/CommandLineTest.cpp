@@ -2,8 +2,8 @@
 // loaders, with their checks and message boxes.
 #include "EditorFixture.h"
 #include "BuildInfo.h"
-#include "editor/AppFolders.h"
-#include "editor/CommandLine.h"
+#include "editor/session/AppFolders.h"
+#include "editor/session/CommandLine.h"
 #include "platform/CommandLineChecks.h"
 #include "platform/MemoryStream.h"
 

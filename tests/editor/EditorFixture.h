@@ -1,9 +1,9 @@
 #pragma once
 // A fresh main window for each test, with the message boxes and file dialogs answered by the
 // test instead of a user.
-#include "editor/Dialogs.h"
-#include "editor/Form.h"
-#include "editor/Messages.h"
+#include "editor/window/Dialogs.h"
+#include "editor/window/Form.h"
+#include "editor/window/Messages.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"
 #include "support/Files.h"

@@ -5,7 +5,7 @@
 #include "EditorFixture.h"
 #include "Mouse.h"
 #include "TestFiles.h"
-#include "editor/Recovery.h"
+#include "editor/session/Recovery.h"
 #include "stage/History.h"
 #include "stage/LayerCell.h"
 #include "stage/StageEdit.h"

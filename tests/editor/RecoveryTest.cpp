@@ -4,7 +4,7 @@
 #include "Mouse.h"
 #include "TestFiles.h"
 #include "support/AvailableMemoryFigure.h"
-#include "editor/Recovery.h"
+#include "editor/session/Recovery.h"
 #include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/StageEdit.h"

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "editor/AppFolders.h"
+#include "editor/session/AppFolders.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "editor/Fonts.h"
+#include "editor/window/Fonts.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,9 +5,9 @@
 // each insertion, what the stage, the history and the memory still available came to.
 //
 // Usage: editor_under_memory_limit LIMIT_FILE USAGE_FILE (the group's memory files)
-#include "editor/Fonts.h"
-#include "editor/Form.h"
-#include "editor/Messages.h"
+#include "editor/window/Fonts.h"
+#include "editor/window/Form.h"
+#include "editor/window/Messages.h"
 #include "platform/AvailableMemory.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
