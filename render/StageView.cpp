@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "render/DrawChip.h"
 #include "render/ViewCell.h"
+#include "stage/Clipboard.h"
 #include "stage/Stage.h"
 #include "stage/Stamp.h"
 #include "stage/ViewZoom.h"
@@ -154,5 +155,16 @@ void DrawBlockPreview(TBitmap& view, const TPreviewBlock& block, int64_t column,
             }
             x = end;
         }
+    }
+}
+
+void DrawClipBlockPreview(TBitmap& view, const TClipBlock& block, int64_t column, int64_t row)
+{
+    if (block.Empty() || block.values.size() != block.CellsPerLayer() * size_t(block.layers))
+        return;
+    for (int32_t k = 0; k < block.layers; ++k) {
+        const TPreviewBlock layer{block.values.data() + size_t(k) * block.CellsPerLayer(), block.width, block.height,
+            block.LayerAt(k) == LayerHit, k > 0};
+        DrawBlockPreview(view, layer, column, row);
     }
 }

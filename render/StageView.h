@@ -7,6 +7,8 @@
 #include <QRgb>
 #include <cstdint>
 
+struct TClipBlock;
+
 struct TViewOptions {
     bool showBack = true; // "背景を表示する"
     bool showFore = false; // "前景を表示する"
@@ -46,3 +48,7 @@ struct TPreviewBlock {
 // The block over the view with its top-left cell at (column, row), as DrawStampPreview draws the
 // stamp; a block of several layers is drawn layer after layer.
 void DrawBlockPreview(TBitmap& view, const TPreviewBlock& block, int64_t column, int64_t row);
+
+// A block of the clipboard over the view at (column, row), as the stamp's preview is drawn: a
+// block of all layers shows its background, then its foreground and hit values over it.
+void DrawClipBlockPreview(TBitmap& view, const TClipBlock& block, int64_t column, int64_t row);

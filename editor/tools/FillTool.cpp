@@ -1,33 +1,34 @@
 #include "editor/tools/FillTool.h"
 
-#include "editor/window/Form.h"
-#include "editor/window/Messages.h"
 #include "render/StageView.h"
+#include "stage/CellRegion.h"
 #include "stage/Fill.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
+#include "stage/WorkCost.h"
 
 void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     const std::optional<TCell> cell = CellUnderViewPixel(x, y);
     if (button != mbLeft || !cell)
         return;
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = host_.EditLayer();
     // The start-up selection (0, 0, 0, 0) is valid but holds no cell: it bounds nothing.
     const bool selected = SelectionValid(SelRect) && SelRect.Right > SelRect.Left && SelRect.Bottom > SelRect.Top;
     const std::optional<TRect> within = selected ? std::optional<TRect>(SelRect) : std::nullopt;
-    const uint16_t value = shift.Ctrl ? EmptyValue(layer) : PenValue(layer);
+    const uint16_t value = shift.Ctrl ? EmptyValue(int(layer)) : PenValue(int(layer));
     // The region is found aside (on its own thread on a large stage), then put in place at once.
     const int64_t cells =
         within ? int64_t(within->Right - within->Left) * (within->Bottom - within->Top) : StageCells();
     std::optional<TRegionChange> change;
-    if (!form_.LongWork.Run(StepName::Fill, cells * TLongWork::Cost::Fill,
-            [&] { change = FindFillRegion(layer, *cell, value, within); }))
+    if (!host_.RunLongWork(
+            StepName::Fill, cells * WorkCost::Fill, [&] { change = FindFillRegion(int(layer), *cell, value, within); }))
         return;
     // A click that changes nothing adds no step and leaves the view as it is.
     if (change) {
         PutRegionAfter(*change);
-        form_.ApplyRegion(StepName::Fill, std::move(*change));
+        host_.ApplyRegion(StepName::Fill, std::move(*change));
     }
 }
 

@@ -1,9 +1,8 @@
 #include "editor/tools/PasteTool.h"
 
-#include "editor/window/Form.h"
-#include "editor/window/Messages.h"
 #include "render/StageView.h"
 #include "stage/PenEdit.h"
+#include "stage/StepNames.h"
 
 #include <QKeyEvent>
 
@@ -28,10 +27,10 @@ void TPasteTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         // The block goes down where the click is, also when its top-left cell lies off the stage.
         place_ = MovePointerTo(x, y);
         const TClipBlock block = std::move(block_);
-        form_.EndPastePreview(false);
-        form_.ApplyCells(StepName::Paste, PasteBlock(block, place_.column, place_.row));
+        host_.EndPastePreview(false);
+        host_.ApplyCells(StepName::Paste, PasteBlock(block, place_.column, place_.row));
     } else if (button == mbRight) {
-        form_.EndPastePreview(true);
+        host_.EndPastePreview(true);
     }
 }
 
@@ -41,7 +40,7 @@ void TPasteTool::MouseMove(TShiftState, int, int)
     if (cell == place_)
         return;
     place_ = cell;
-    form_.MapDraw();
+    host_.Redraw();
 }
 
 void TPasteTool::DrawOver(TBitmap& view) const { DrawClipBlockPreview(view, block_, place_.column, place_.row); }
@@ -50,7 +49,7 @@ bool TPasteTool::KeyPress(const QKeyEvent& event)
 {
     if (event.key() != Qt::Key_Escape)
         return false;
-    form_.EndPastePreview(true);
+    host_.EndPastePreview(true);
     return true;
 }
 
@@ -58,15 +57,4 @@ void TPasteTool::Leave()
 {
     block_ = {};
     pressed_.reset();
-}
-
-void DrawClipBlockPreview(TBitmap& view, const TClipBlock& block, int64_t column, int64_t row)
-{
-    if (block.Empty() || block.values.size() != block.CellsPerLayer() * size_t(block.layers))
-        return;
-    for (int32_t k = 0; k < block.layers; ++k) {
-        const TPreviewBlock layer{block.values.data() + size_t(k) * block.CellsPerLayer(), block.width, block.height,
-            block.LayerAt(k) == LayerHit, k > 0};
-        DrawBlockPreview(view, layer, column, row);
-    }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A paste with a preview: the block shows translucent with its top-left cell under the pointer
 // and follows it cell by cell; a left click puts it down (one step), the right button or Escape
-// drops it and changes nothing (each on the button's release). 左右反転 and 上下反転 (X, Y) turn it over first. The
-// window lends it the stage view for one paste (TForm1::BeginPastePreview) and takes it back afterwards.
+// drops it and changes nothing (each on the button's release). 左右反転 and 上下反転 (X, Y) turn it
+// over first. The tool table lends it the stage view for one paste and takes it back afterwards.
 #include "editor/tools/Tool.h"
 #include "stage/Clipboard.h"
 
@@ -30,7 +30,3 @@ private:
     TCell place_; // the block's top-left cell, which may lie off the stage
     std::optional<TMouseButton> pressed_; // the button whose release ends the paste
 };
-
-// The block's layers over the view at (column, row), as the stamp's preview is drawn: a block of
-// all layers shows its background, then its foreground and hit values over it.
-void DrawClipBlockPreview(TBitmap& view, const TClipBlock& block, int64_t column, int64_t row);

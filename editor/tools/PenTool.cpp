@@ -1,11 +1,10 @@
 #include "editor/tools/PenTool.h"
 
-#include "editor/window/Form.h"
-#include "editor/window/Messages.h"
 #include "render/StageView.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
 
 namespace {
 
@@ -24,38 +23,38 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     if (!cell)
         return;
 
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = host_.EditLayer();
     switch (button) {
     case mbLeft:
-        if (!shift.Ctrl && StampCovers(layer)) {
+        if (!shift.Ctrl && StampCovers(int(layer))) {
             // Redrawn also when no cell changed, as a press of the pen is.
-            form_.ApplyStrokeCells(PutStamp(layer, cell->column, cell->row, stroke_));
+            host_.ApplyStrokeCells(PutStamp(int(layer), cell->column, cell->row, stroke_));
             break;
         }
         // The view is redrawn also when the cell already held the value.
-        if (const auto change = shift.Ctrl ? EraseCell(layer, *cell) : PaintCell(layer, *cell))
-            form_.ApplyStrokeCell(*change);
+        if (const auto change = shift.Ctrl ? EraseCell(int(layer), *cell) : PaintCell(int(layer), *cell))
+            host_.ApplyStrokeCell(*change);
         else
-            form_.MapDraw();
+            host_.Redraw();
         break;
     case mbRight: {
         // The pick shows in its palette; the stage view stays as it is, unless it showed a stamp
         // that the single chip now replaces.
-        const bool hadPreview = StampCovers(layer) && pointer_;
+        const bool hadPreview = StampCovers(int(layer)) && pointer_;
         const bool hadBlock = DropStamp();
         pickAnchor_ = *cell;
         picked_.reset();
-        if (PickChip(layer, *cell) || hadBlock) {
-            if (layer == LayerHit)
-                form_.HitChipLine();
-            if (layer != LayerHit || hadBlock)
-                form_.MapChipLine();
+        if (PickChip(int(layer), *cell) || hadBlock) {
+            if (layer == TLayerId::Hit)
+                host_.ChipChoiceChanged(TPalette::Hits);
+            if (layer != TLayerId::Hit || hadBlock)
+                host_.ChipChoiceChanged(TPalette::Chips);
         }
         if (hadPreview)
-            form_.MapDraw();
+            host_.Redraw();
         break;
     }
-    case mbMiddle: form_.ApplyCells(StepName::Swap, SwapChipLayers(*cell)); break;
+    case mbMiddle: host_.ApplyCells(StepName::Swap, SwapChipLayers(*cell)); break;
     }
 }
 
@@ -63,9 +62,9 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
 {
     // Drag painting: only cells that change are redrawn. The window has moved the pointer there
     // already; its cell may lie off the stage, where nothing is painted.
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = host_.EditLayer();
     const TCell cell = PointerCell();
-    const bool stamp = StampCovers(layer);
+    const bool stamp = StampCovers(int(layer));
     const bool previewMoved = stamp && pointer_ != cell;
     pointer_ = cell;
     if (pickAnchor_ && shift.Right) {
@@ -75,26 +74,26 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
         if (picked == picked_)
             return;
         // Back on the first cell the stamp is that cell's chip again, as the press picked it.
-        if (!picked || !TakeStampFromLayer(layer, block))
+        if (!picked || !TakeStampFromLayer(int(layer), block))
             DropStamp();
         picked_ = picked;
-        form_.MapDraw();
+        host_.Redraw();
         return;
     }
     if (shift.Left && !shift.Ctrl) {
         if (stamp) {
-            const TCellChanges changes = PutStamp(layer, cell.column, cell.row, stroke_);
+            const TCellChanges changes = PutStamp(int(layer), cell.column, cell.row, stroke_);
             if (!changes.empty()) {
-                form_.ApplyStrokeCells(changes);
+                host_.ApplyStrokeCells(changes);
                 return;
             }
-        } else if (const auto change = PaintCell(layer, cell)) {
-            form_.ApplyStrokeCell(*change);
+        } else if (const auto change = PaintCell(int(layer), cell)) {
+            host_.ApplyStrokeCell(*change);
             return;
         }
     }
     if (previewMoved)
-        form_.MapDraw();
+        host_.Redraw();
 }
 
 void TPenTool::MouseUp(TMouseButton button, TShiftState, int, int)
@@ -107,7 +106,7 @@ void TPenTool::MouseUp(TMouseButton button, TShiftState, int, int)
         // The frame goes; the picked block shows under the pointer.
         if (picked_) {
             picked_.reset();
-            form_.MapDraw();
+            host_.Redraw();
         }
     }
 }
@@ -116,16 +115,16 @@ void TPenTool::DrawOver(TBitmap& view) const
 {
     if (picked_)
         DrawCellFrame(view, *picked_, PickColour);
-    else if (pointer_ && StampCovers(form_.RadioEdit->ItemIndex()))
+    else if (pointer_ && StampCovers(int(host_.EditLayer())))
         DrawStampPreview(view, pointer_->column, pointer_->row);
 }
 
 void TPenTool::MouseLeave()
 {
-    const bool shown = pointer_ && StampCovers(form_.RadioEdit->ItemIndex());
+    const bool shown = pointer_ && StampCovers(int(host_.EditLayer()));
     pointer_.reset();
     if (shown && !picked_)
-        form_.MapDraw();
+        host_.Redraw();
 }
 
 void TPenTool::Leave()

@@ -1,11 +1,10 @@
 #include "editor/tools/RectFillTool.h"
 
-#include "editor/window/Form.h"
-#include "editor/window/Messages.h"
 #include "render/StageView.h"
 #include "stage/Fill.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
 
 #include <QKeyEvent>
 
@@ -26,7 +25,7 @@ void TRectFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int
         return;
     anchor_ = corner_ = *cell;
     erase_ = shift.Ctrl;
-    form_.MapDraw();
+    host_.Redraw();
 }
 
 void TRectFillTool::MouseMove(TShiftState, int x, int y)
@@ -37,7 +36,7 @@ void TRectFillTool::MouseMove(TShiftState, int x, int y)
     if (!corner || *corner == corner_)
         return;
     corner_ = *corner;
-    form_.MapDraw();
+    host_.Redraw();
 }
 
 void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
@@ -48,11 +47,11 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         corner_ = *corner;
     const TRect rect = Spanned();
     anchor_.reset();
-    const int layer = form_.RadioEdit->ItemIndex();
-    if (auto change = FillRectangle(layer, rect, erase_ ? EmptyValue(layer) : PenValue(layer)))
-        form_.ApplyRegion(StepName::FillRectangle, std::move(*change));
+    const TLayerId layer = host_.EditLayer();
+    if (auto change = FillRectangle(int(layer), rect, erase_ ? EmptyValue(int(layer)) : PenValue(int(layer))))
+        host_.ApplyRegion(StepName::FillRectangle, std::move(*change));
     else
-        form_.MapDraw(); // the frame goes
+        host_.Redraw(); // the frame goes
 }
 
 void TRectFillTool::DrawOver(TBitmap& view) const
@@ -76,5 +75,5 @@ TRect TRectFillTool::Spanned() const { return CellsSpanning(*anchor_, corner_); 
 void TRectFillTool::Cancel()
 {
     anchor_.reset();
-    form_.MapDraw();
+    host_.Redraw();
 }

@@ -1,12 +1,10 @@
 #include "editor/tools/SelectionTool.h"
 
-#include "editor/window/Form.h"
-#include "editor/window/Messages.h"
-#include "editor/tools/PasteTool.h"
 #include "platform/Canvas.h"
 #include "render/StageView.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -43,7 +41,7 @@ void TSelectionTool::MouseDown(TMouseButton button, TShiftState shift, int x, in
         break;
     case mbMiddle:
         ClearSelection();
-        form_.MapDraw();
+        host_.Redraw();
         break;
     case mbRight: // the menu opens on release
         break;
@@ -59,7 +57,7 @@ void TSelectionTool::MouseMove(TShiftState shift, int, int)
         if (cell == move_->from)
             return;
         // The pointer left the first cell: a move, of the selection as it was at the press.
-        move_->block = CopyBlock(move_->selection, form_.RadioEdit->ItemIndex(), move_->allLayers);
+        move_->block = CopyBlock(move_->selection, int(host_.EditLayer()), move_->allLayers);
         if (!move_->block || move_->block->Empty()) {
             move_.reset();
             return;
@@ -71,7 +69,7 @@ void TSelectionTool::MouseMove(TShiftState shift, int, int)
         return;
     move_->dx = dx;
     move_->dy = dy;
-    form_.MapDraw();
+    host_.Redraw();
 }
 
 void TSelectionTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
@@ -80,8 +78,7 @@ void TSelectionTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         // Put down where the last move left it, wherever the release is.
         const TMove move = std::move(*move_);
         move_.reset();
-        TCellChanges changes =
-            MoveCells(move.selection, form_.RadioEdit->ItemIndex(), move.allLayers, move.dx, move.dy);
+        TCellChanges changes = MoveCells(move.selection, int(host_.EditLayer()), move.allLayers, move.dx, move.dy);
         // The selection goes with the block, as much of it as lies on the stage.
         const TRect moved = MovedRect(*move.block, move.dx, move.dy);
         const TRect kept{std::max(moved.Left, 0), std::max(moved.Top, 0), std::min(moved.Right, MapBack.Columns()),
@@ -91,7 +88,7 @@ void TSelectionTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         } else {
             ClearSelection();
         }
-        form_.ApplyCells(StepName::Move, std::move(changes));
+        host_.ApplyCells(StepName::Move, std::move(changes));
         return;
     }
     if (button == mbLeft) {
@@ -110,21 +107,14 @@ void TSelectionTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
             std::max(SelStart.Y, at.Y) + 1};
         SelStart = {SelRect.Left, SelRect.Top};
         SelEnd = {SelRect.Right, SelRect.Bottom};
-        form_.MapDraw();
+        host_.Redraw();
     } else if (button == mbRight) {
-        const bool selected = SelectionValid(SelRect);
-        TPopupMenu& menu = *form_.PopupSelect;
-        menu.Item(0)->setEnabled(selected);
-        menu.Item(1)->setEnabled(selected);
-        menu.Item(2)->setEnabled(!selected);
-        if (!selected) {
+        // Without a selection the menu pastes at the clicked cell.
+        if (!SelectionValid(SelRect)) {
             PastePosX = cell->column;
             PastePosY = cell->row;
         }
-        // The image's offset inside the scroll box is not added: the menu opens a little above
-        // and left of the pointer.
-        const QPoint at = form_.Client->mapToGlobal(QPoint(form_.ScrollImgBack->x() + x, form_.ScrollImgBack->y() + y));
-        menu.Popup(at.x(), at.y());
+        host_.OpenSelectionMenu(x, y);
     }
 }
 
@@ -145,7 +135,7 @@ bool TSelectionTool::KeyPress(const QKeyEvent& event)
         return false;
     CancelMove();
     releaseEndsCancelledMove_ = true;
-    form_.MapDraw();
+    host_.Redraw();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // behaviours the editor relies on (mouse events with button and modifier state, a picture shown
 // at its own size, check boxes whose handler runs whenever their state changes).
 #include "platform/Bitmap.h"
+#include "platform/Input.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,15 +15,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <functional>
-
-// Mouse buttons as the handlers number them.
-enum TMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
-
-// The modifier keys and buttons held during an event.
-struct TShiftState {
-    bool Shift = false, Alt = false, Ctrl = false;
-    bool Left = false, Right = false, Middle = false;
-};
 
 using TNotifyHandler = std::function<void()>;
 using TMouseHandler = std::function<void(TMouseButton, TShiftState, int, int)>;

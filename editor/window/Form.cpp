@@ -3,8 +3,6 @@
 #include "editor/session/AppFolders.h"
 #include "editor/window/Keys.h"
 #include "editor/window/Messages.h"
-#include "editor/tools/PenTool.h"
-#include "editor/tools/SelectionTool.h"
 #include "editor/session/Settings.h"
 #include "editor/window/ToolIcons.h"
 #include "files/DataFile.h"
@@ -13,6 +11,7 @@
 #include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -276,7 +275,7 @@ void TForm1::MapDraw()
         .editLayer = RadioEdit->ItemIndex()};
     if (!RenderView(view, options))
         return;
-    CurrentTool().DrawOver(view);
+    ToolTable.Current().DrawOver(view);
     ImgBack->ShowPicture(view);
 }
 
@@ -324,7 +323,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 return true;
             // Then the tool's own keys (Escape ends a drag), before the menu's.
             bool taken = false;
-            RunHandler([&] { taken = CurrentTool().KeyPress(*keyEvent); });
+            RunHandler([&] { taken = ToolTable.Current().KeyPress(*keyEvent); });
             if (taken)
                 return true;
             // Then the menu's keys, which the key preview leaves alone.

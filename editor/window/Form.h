@@ -6,10 +6,9 @@
 #include "editor/window/Dialogs.h"
 #include "editor/session/FileWatch.h"
 #include "editor/window/LongWork.h"
-#include "editor/tools/PasteTool.h"
 #include "editor/session/RecentFiles.h"
 #include "editor/session/Recovery.h"
-#include "editor/tools/Tool.h"
+#include "editor/tools/ToolTable.h"
 #include "files/LoadResult.h"
 #include "platform/BackgroundThread.h"
 #include "platform/Bitmap.h"
@@ -32,7 +31,7 @@ enum class TStepKind;
 struct TRegionChange;
 struct TStageLayers;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TToolHost {
 public:
     TForm1();
     ~TForm1() override;
@@ -129,32 +128,34 @@ public:
     QAction* MenuAutosaveFailed; // shown while snapshots for recovery cannot be written
     QAction* MenuAbout; // ヘルプ
 
-    // The tools of the stage view, each with its tool button (none for a tool that has no place
-    // in the tool bar) and its item in the ツール menu, which carries its key.
+    // The tools of the stage view (editor/tools/ToolTable.h), and for each, in the table's order,
+    // its tool button (none for a tool that has no place in the tool bar) and its item in the
+    // ツール menu, which carries its key.
+    TToolTable ToolTable{*this};
     struct TToolRow {
-        std::unique_ptr<TTool> tool;
         TToolButton* button;
         QAction* menuItem;
     };
     std::vector<TToolRow> Tools;
-    // The chosen tool, or the paste's preview while one is shown.
-    TTool& CurrentTool() const;
-    // Chooses a tool: its button goes down, its menu item is checked, and the tool it replaces
-    // ends what it had begun. The view shows what the new one draws over it at its next redraw.
+    // Chooses a tool: its button goes down, its menu item is checked, a paste shown ends, and
+    // the tool it replaces ends what it had begun. The view shows what the new one draws over it
+    // at its next redraw.
     void ChooseTool(size_t index);
 
-    // The edit path: a user action's change of the stage, as the operation of stage/ returns it,
-    // is recorded as one step under the action's name and redrawn. Cells: the view (also when
-    // none changed, as every edit of cells redraws). A cell of the pen's stroke: joins the open
-    // stroke and redraws the view. A whole stage (the stage it replaced): the size, the view and
-    // the mini map.
-    void ApplyCells(const QString& step, TCellChanges changes);
-    void ApplyStrokeCell(const TCellChange& change);
+    // The tools' host: the edit layer, the view's redraw and the edit path. A user action's
+    // change of the stage, as the operation of stage/ returns it, is recorded as one step under
+    // the action's name and redrawn (Tool.h). A whole stage (the stage it replaced): the size,
+    // the view and the mini map.
+    TLayerId EditLayer() const override;
+    void Redraw() override { MapDraw(); }
+    void ApplyCells(const QString& step, TCellChanges changes) override;
+    void ApplyStrokeCell(const TCellChange& change) override;
+    void ApplyStrokeCells(const TCellChanges& changes) override;
+    void ApplyRegion(const QString& step, TRegionChange change) override;
     void ApplyStage(const QString& step, TStageLayers replaced);
-    // Cells of the pen's stroke changed at once (a stamp put down): join the open stroke, one
-    // redraw of the view. A fill's region: one step (nothing when it is empty), the view.
-    void ApplyStrokeCells(const TCellChanges& changes);
-    void ApplyRegion(const QString& step, TRegionChange change);
+    bool RunLongWork(const QString& name, int64_t cost, const std::function<void()>& work) override;
+    void OpenSelectionMenu(int x, int y) override;
+    void ChipChoiceChanged(TPalette palette) override;
 
     // Commands that may take long run through it: off the window's thread on a large stage,
     // with a progress box and a cancel.
@@ -295,9 +296,9 @@ public:
     void DeselectClick();
     // The paste's preview takes the stage view until its block is put down or dropped.
     void BeginPastePreview(TClipBlock block);
-    void EndPastePreview(bool redraw);
-    bool PastePreviewShown() const { return pasting_; }
-    TPasteTool& PasteTool() const { return *pasteTool_; }
+    void EndPastePreview(bool redraw) override;
+    bool PastePreviewShown() const { return ToolTable.Pasting(); }
+    const TPasteTool& PasteTool() const { return ToolTable.Paste(); }
 
 protected:
     // Closing over unsaved work asks first whether to save it.
@@ -313,7 +314,7 @@ private:
     void WireEvents();
     void SetTabOrder();
     void CreateMenus();
-    // Fills the tools' table, with their items in the ツール menu.
+    // The tools' items in the ツール menu and their buttons, from the tools' table.
     void CreateTools(QMenu* menu);
     // The window's own keys after the key preview: runs the menu item whose key was pressed.
     bool RunMenuKey(const QKeyEvent& event);
@@ -379,16 +380,12 @@ private:
     static std::unique_ptr<TBitmap> StartupSheet();
 
     QList<QPair<QWidget*, int>> rightAnchored_;
-    size_t currentTool_ = 0;
     // The menu items that the window's keys run (the others' keys are the key preview's own).
     QList<QAction*> keyedItems_;
     // Of those, the items whose keys are the stage size fields' own editing keys there.
     QList<QAction*> fieldKeyItems_;
     // The selection tool is chosen and its selection is valid.
     bool SelectionToolHasSelection() const;
-    bool SelectionToolChosen() const;
-    std::unique_ptr<TPasteTool> pasteTool_;
-    bool pasting_ = false;
     QString currentFile_;
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;

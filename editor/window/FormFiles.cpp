@@ -10,6 +10,8 @@
 #include "platform/Progress.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
+#include "stage/WorkCost.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -53,7 +55,7 @@ void TForm1::SaveStageTo(const QString& fileName)
     std::optional<TCellChanges> emptied;
     bool written = false;
     TFileIdentity identity;
-    const bool done = LongWork.Run(StepName::Save, StageCells() * TLongWork::Cost::Save, [&] {
+    const bool done = LongWork.Run(StepName::Save, StageCells() * WorkCost::Save, [&] {
         {
             const TProgressPart part(0, 3);
             try {
@@ -131,7 +133,7 @@ std::optional<TFileIdentity> TForm1::LoadStageFile(
     // file by the time the stage is in place.
     TFileIdentity identity;
     const int64_t bytes = QFileInfo(fileName).size();
-    const bool done = LongWork.Run(step, bytes * TLongWork::Cost::ReadFileByte, [&] {
+    const bool done = LongWork.Run(step, bytes * WorkCost::ReadFileByte, [&] {
         TMemoryStream stream;
         {
             const TProgressPart part(0, 2);
@@ -168,8 +170,7 @@ void TForm1::BtnSaveMapClick()
     if (!DlgSaveMap.Execute())
         return;
     const QString fileName = DlgSaveMap.FileName;
-    if (LongWork.Run(
-            ExportCommand, StageCells() * TLongWork::Cost::LayoutPicture, [&] { ExportLayoutPicture(fileName); }))
+    if (LongWork.Run(ExportCommand, StageCells() * WorkCost::LayoutPicture, [&] { ExportLayoutPicture(fileName); }))
         SnapshotMayBeWrittenAgain();
 }
 

@@ -5,6 +5,7 @@
 #include "stage/History.h"
 #include "stage/Stage.h"
 #include "stage/StageLayers.h"
+#include "stage/StepNames.h"
 
 #include <QCloseEvent>
 

@@ -1,11 +1,7 @@
 // The menu bar, the tools' table and the window's keys beside the key preview.
 #include "BuildInfo.h"
 #include "editor/window/Form.h"
-#include "editor/tools/FillTool.h"
 #include "editor/window/Messages.h"
-#include "editor/tools/PenTool.h"
-#include "editor/tools/RectFillTool.h"
-#include "editor/tools/SelectionTool.h"
 #include "stage/History.h"
 #include "stage/Stamp.h"
 
@@ -130,9 +126,11 @@ void TForm1::CreateTools(QMenu* menu)
     auto* buttons = new QButtonGroup(ToolBar);
     buttons->setExclusive(true);
     auto* items = new QActionGroup(menu);
-    const auto addTool = [&](std::unique_ptr<TTool> tool, TToolButton* button, const QString& text, QKeySequence key) {
-        const size_t index = Tools.size();
-        QAction* item = AddItem(menu, text, key, [this, index] { ChooseTool(index); });
+    TToolButton* const toolBar[] = {ToolButton1, ToolButton2};
+    for (size_t index = 0; index < ToolTable.Size(); ++index) {
+        const TToolEntry& entry = ToolTable[index];
+        TToolButton* button = entry.button ? toolBar[*entry.button] : nullptr;
+        QAction* item = AddItem(menu, entry.menuText, entry.key, [this, index] { ChooseTool(index); });
         item->setCheckable(true);
         items->addAction(item);
         keyedItems_ << item;
@@ -143,22 +141,16 @@ void TForm1::CreateTools(QMenu* menu)
                     ChooseTool(index);
             });
         }
-        Tools.push_back({std::move(tool), button, item});
-    };
-    // The table: a new tool is a class of its own and one line here (nullptr for no button).
-    addTool(std::make_unique<TPenTool>(*this), ToolButton1, QStringLiteral("ペン(&P)"), Qt::Key_B);
-    addTool(std::make_unique<TSelectionTool>(*this), ToolButton2, QStringLiteral("範囲選択(&S)"), Qt::Key_S);
-    addTool(std::make_unique<TFillTool>(*this), nullptr, QStringLiteral("塗りつぶし(&F)"), Qt::Key_F);
-    addTool(std::make_unique<TRectFillTool>(*this), nullptr, QStringLiteral("矩形塗りつぶし(&R)"), Qt::Key_R);
-    pasteTool_ = std::make_unique<TPasteTool>(*this);
+        Tools.push_back({button, item});
+    }
     ChooseTool(0);
 
     // The pen's stamp turned over, or the block of a paste being placed; the view shows it at
     // once under the pointer.
     menu->addSeparator();
     const auto flip = [this](bool leftRight) {
-        if (pasting_)
-            pasteTool_->Flip(leftRight);
+        if (ToolTable.Pasting())
+            ToolTable.Paste().Flip(leftRight);
         else if (!FlipStamp(leftRight))
             return;
         MapDraw();
@@ -167,21 +159,12 @@ void TForm1::CreateTools(QMenu* menu)
                 << AddItem(menu, QStringLiteral("上下反転(&Y)"), Qt::Key_Y, [flip] { flip(false); });
 }
 
-TTool& TForm1::CurrentTool() const
-{
-    if (pasting_)
-        return *pasteTool_;
-    return *Tools[currentTool_].tool;
-}
-
 void TForm1::ChooseTool(size_t index)
 {
     if (index >= Tools.size())
         return;
     EndPastePreview(true);
-    if (index != currentTool_)
-        CurrentTool().Leave();
-    currentTool_ = index;
+    ToolTable.Choose(index);
     const TToolRow& row = Tools[index];
     row.menuItem->setChecked(true);
     if (row.button) {

@@ -7,6 +7,7 @@
 #include "stage/History.h"
 #include "stage/Stage.h"
 #include "stage/StageLayers.h"
+#include "stage/StepNames.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "stage/Stage.h"
 #include "stage/StageEdit.h"
+#include "stage/StepNames.h"
+#include "stage/WorkCost.h"
 
 #include <algorithm>
 
@@ -38,7 +40,7 @@ bool TForm1::ChangeStage(const TStageChange& change, const QString& name, TStage
     TStageLayers built;
     // The work is the larger of the two stages' cells.
     const int64_t cells = std::max(StageCells(), int64_t(ColumnsOf(change.width)) * RowsOf(change.height));
-    if (!LongWork.Run(name, cells * TLongWork::Cost::ChangeStage, [&] { built = BuildChangedStage(change); }))
+    if (!LongWork.Run(name, cells * WorkCost::ChangeStage, [&] { built = BuildChangedStage(change); }))
         return false;
     PutChangedStage(change, std::move(built), replaced);
     return true;

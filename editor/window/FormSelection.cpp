@@ -6,6 +6,7 @@
 #include "editor/session/SystemClipboard.h"
 #include "stage/Clipboard.h"
 #include "stage/Stage.h"
+#include "stage/StepNames.h"
 
 void TForm1::GroupToolClick() { ClearSelection(); }
 
@@ -30,12 +31,10 @@ void TForm1::Paste1Click()
         ApplyCells(StepName::Paste, std::move(*changes));
 }
 
-bool TForm1::SelectionToolChosen() const
+bool TForm1::SelectionToolHasSelection() const
 {
-    return !pasting_ && dynamic_cast<const TSelectionTool*>(Tools[currentTool_].tool.get());
+    return ToolTable.Holds(TToolId::Selection) && SelectionValid(SelRect);
 }
-
-bool TForm1::SelectionToolHasSelection() const { return SelectionToolChosen() && SelectionValid(SelRect); }
 
 void TForm1::CopyClick(bool allLayers)
 {
@@ -77,9 +76,7 @@ void TForm1::PasteClick(bool keepPlace)
 
 void TForm1::SelectAllClick()
 {
-    for (size_t i = 0; i < Tools.size(); ++i)
-        if (dynamic_cast<const TSelectionTool*>(Tools[i].tool.get()))
-            ChooseTool(i);
+    ChooseTool(*ToolTable.IndexOf(TToolId::Selection));
     TSelectionTool::Select({0, 0, MapBack.Columns(), MapBack.Rows()});
     MapDraw();
 }
@@ -92,7 +89,7 @@ void TForm1::DeleteSelectionClick()
 
 void TForm1::DeselectClick()
 {
-    if (!SelectionToolChosen())
+    if (!ToolTable.Holds(TToolId::Selection))
         return;
     ClearSelection();
     MapDraw();
@@ -100,19 +97,25 @@ void TForm1::DeselectClick()
 
 void TForm1::BeginPastePreview(TClipBlock block)
 {
-    if (!pasting_)
-        Tools[currentTool_].tool->Leave();
-    pasting_ = true;
-    pasteTool_->Begin(std::move(block));
+    ToolTable.BeginPaste(std::move(block));
     MapDraw();
 }
 
 void TForm1::EndPastePreview(bool redraw)
 {
-    if (!pasting_)
-        return;
-    pasting_ = false;
-    pasteTool_->Leave();
-    if (redraw)
+    if (ToolTable.EndPaste() && redraw)
         MapDraw();
+}
+
+void TForm1::OpenSelectionMenu(int x, int y)
+{
+    const bool selected = SelectionValid(SelRect);
+    TPopupMenu& menu = *PopupSelect;
+    menu.Item(0)->setEnabled(selected);
+    menu.Item(1)->setEnabled(selected);
+    menu.Item(2)->setEnabled(!selected);
+    // The image's offset inside the scroll box is not added: the menu opens a little above and
+    // left of the pointer.
+    const QPoint at = Client->mapToGlobal(QPoint(ScrollImgBack->x() + x, ScrollImgBack->y() + y));
+    menu.Popup(at.x(), at.y());
 }

@@ -8,7 +8,7 @@ void TForm1::ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int
 {
     if (PanMouseDown(Button, X, Y))
         return;
-    CurrentTool().MouseDown(Button, Shift, X, Y);
+    ToolTable.Current().MouseDown(Button, Shift, X, Y);
 }
 
 void TForm1::ImgBackMouseMove(TShiftState Shift, int X, int Y)
@@ -18,14 +18,31 @@ void TForm1::ImgBackMouseMove(TShiftState Shift, int X, int Y)
     LblMousePosP->SetCaption(QStringLiteral("(%1個目, %2個目) ").arg(pointer.column).arg(pointer.row));
     if (PanMouseMove(X, Y))
         return;
-    CurrentTool().MouseMove(Shift, X, Y);
+    ToolTable.Current().MouseMove(Shift, X, Y);
 }
 
 void TForm1::ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (PanMouseUp(Button))
         return;
-    CurrentTool().MouseUp(Button, Shift, X, Y);
+    ToolTable.Current().MouseUp(Button, Shift, X, Y);
 }
 
-void TForm1::ImgBackMouseLeave() { CurrentTool().MouseLeave(); }
+void TForm1::ImgBackMouseLeave() { ToolTable.Current().MouseLeave(); }
+
+// The rest of what the tools ask of the window (the edit path is in FormHistory.cpp, the
+// selection's menu and the paste in FormSelection.cpp).
+TLayerId TForm1::EditLayer() const { return TLayerId(RadioEdit->ItemIndex()); }
+
+bool TForm1::RunLongWork(const QString& name, int64_t cost, const std::function<void()>& work)
+{
+    return LongWork.Run(name, cost, work);
+}
+
+void TForm1::ChipChoiceChanged(TPalette palette)
+{
+    if (palette == TPalette::Hits)
+        HitChipLine();
+    else
+        MapChipLine();
+}

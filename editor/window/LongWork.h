@@ -20,25 +20,12 @@ class TLongWork {
 public:
     explicit TLongWork(QWidget* window) : window_(window) { }
 
-    // What a command costs for each cell of stage it works on (each byte, for a file it reads), in
-    // nanoseconds on the machine the editor was measured on (AMD EPYC, 2 GHz, 64 x 64 screens;
-    // bench/editor/LongWorkBench): the layout picture about 700, a save 72, reading a stage file
-    // or a version-3 file about 12 a byte, a change of size 10 (an inserted or removed row or
-    // column 6), the bucket 1 over open ground and 13 through corridors, the worst shape
-    // (bench/bench_fill): the shape is not known before the fill, so the worst counts.
-    struct Cost {
-        static constexpr int64_t LayoutPicture = 700;
-        static constexpr int64_t Save = 72;
-        static constexpr int64_t ReadFileByte = 12;
-        static constexpr int64_t ChangeStage = 10;
-        static constexpr int64_t Fill = 13;
-    };
     // A command goes to its own thread from a cost of 60 ms there: a quarter of a second on a
     // machine four times slower. So a change of size goes only on the largest stages, the bucket
     // from about 4.6 million cells, and the layout picture from about 19 x 20 screens on.
     static constexpr int64_t DefaultThreshold = 60'000'000;
 
-    // Runs work: straight away when `cost` (cells times the command's Cost) is below the
+    // Runs work: straight away when `cost` (cells times the command's cost, stage/WorkCost.h) is below the
     // threshold, else on its own thread with the progress box titled `title`. False when the user
     // cancelled (the work then threw ECancelled); what else the work throws comes out of Run on
     // the window's thread.

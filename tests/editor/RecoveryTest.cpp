@@ -9,6 +9,7 @@
 #include "stage/History.h"
 #include "stage/StageEdit.h"
 #include "stage/StageLayers.h"
+#include "stage/StepNames.h"
 
 #include <QDateTime>
 #include <csignal>

@@ -1,0 +1,61 @@
+#include "editor/tools/ToolTable.h"
+
+#include "editor/tools/FillTool.h"
+#include "editor/tools/PenTool.h"
+#include "editor/tools/RectFillTool.h"
+#include "editor/tools/SelectionTool.h"
+
+TToolTable::TToolTable(TToolHost& host) : paste_(host)
+{
+    const auto add = [&](TToolId id, std::unique_ptr<TTool> tool, const QString& text, QKeySequence key,
+                         std::optional<int> button = std::nullopt) {
+        entries_.push_back({id, std::move(tool), text, key, button});
+    };
+    // The table: one line a tool.
+    add(TToolId::Pen, std::make_unique<TPenTool>(host), QStringLiteral("ペン(&P)"), Qt::Key_B, 0);
+    add(TToolId::Selection, std::make_unique<TSelectionTool>(host), QStringLiteral("範囲選択(&S)"), Qt::Key_S, 1);
+    add(TToolId::Fill, std::make_unique<TFillTool>(host), QStringLiteral("塗りつぶし(&F)"), Qt::Key_F);
+    add(TToolId::Rectangle, std::make_unique<TRectFillTool>(host), QStringLiteral("矩形塗りつぶし(&R)"), Qt::Key_R);
+}
+
+std::optional<size_t> TToolTable::IndexOf(TToolId id) const
+{
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].id == id)
+            return i;
+    return std::nullopt;
+}
+
+TTool& TToolTable::Current()
+{
+    if (pasting_)
+        return paste_;
+    return *entries_[chosen_].tool;
+}
+
+void TToolTable::Choose(size_t index)
+{
+    if (index >= entries_.size())
+        return;
+    EndPaste();
+    if (index != chosen_)
+        entries_[chosen_].tool->Leave();
+    chosen_ = index;
+}
+
+void TToolTable::BeginPaste(TClipBlock block)
+{
+    if (!pasting_)
+        entries_[chosen_].tool->Leave();
+    pasting_ = true;
+    paste_.Begin(std::move(block));
+}
+
+bool TToolTable::EndPaste()
+{
+    if (!pasting_)
+        return false;
+    pasting_ = false;
+    paste_.Leave();
+    return true;
+}
