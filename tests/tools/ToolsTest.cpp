@@ -1,0 +1,349 @@
+// The tools of the stage view without a window: each is driven through the tool table with
+// presses, drags, releases and keys at cells of the view, and hands what it did to a fake host,
+// which writes it down. The view is at its start: zoom 1, the stage's top-left cell in its
+// top-left corner.
+#include "editor/tools/ToolTable.h"
+#include "stage/CellRegion.h"
+#include "stage/Clipboard.h"
+#include "stage/EditingState.h"
+#include "stage/PenEdit.h"
+#include "stage/Stage.h"
+#include "stage/Stamp.h"
+
+#include <QKeyEvent>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <variant>
+
+// Calls in failures as text.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+QString LayerName(int layer) { return QStringList{"back", "fore", "hit"}.value(layer, "?"); }
+
+QString Describe(const TCellChanges& changes)
+{
+    QStringList cells;
+    for (const TCellChange& change : changes)
+        cells << QStringLiteral("%1 %2,%3 %4>%5")
+                     .arg(LayerName(int(change.layer)))
+                     .arg(change.cell.column)
+                     .arg(change.cell.row)
+                     .arg(change.before)
+                     .arg(change.after);
+    return cells.join(QStringLiteral("; "));
+}
+
+// Writes down every call a tool makes of its host, one line each.
+class TFakeHost : public TToolHost {
+public:
+    TLayerId layer = TLayerId::Back;
+    QStringList calls;
+    TToolTable* table = nullptr;
+
+    TLayerId EditLayer() const override { return layer; }
+    void Redraw() override { calls << QStringLiteral("redraw"); }
+    void ApplyCells(const QString& step, TCellChanges changes) override
+    {
+        calls << step + QStringLiteral(": ") + Describe(changes);
+    }
+    void ApplyStrokeCell(const TCellChange& change) override
+    {
+        calls << QStringLiteral("stroke: ") + Describe({change});
+    }
+    void ApplyStrokeCells(const TCellChanges& changes) override
+    {
+        calls << QStringLiteral("stroke: ") + Describe(changes);
+    }
+    void ApplyRegion(const QString& step, TRegionChange change) override
+    {
+        int64_t cells = 0;
+        change.cells.ForEachRun([&](int32_t, int32_t top, int32_t bottom) { cells += bottom - top; });
+        calls << QStringLiteral("%1: %2 %3 cells >%4")
+                     .arg(step, LayerName(int(change.layer)))
+                     .arg(cells)
+                     .arg(change.after);
+    }
+    bool RunLongWork(const QString& name, int64_t, const std::function<void()>& work) override
+    {
+        calls << QStringLiteral("long ") + name;
+        work();
+        return true;
+    }
+    void OpenSelectionMenu(int x, int y) override { calls << QStringLiteral("menu at %1,%2").arg(x).arg(y); }
+    void ChipChoiceChanged(TPalette palette) override
+    {
+        calls << (palette == TPalette::Hits ? QStringLiteral("hit palette") : QStringLiteral("chip palette"));
+    }
+    void EndPastePreview(bool redraw) override
+    {
+        calls << (redraw ? QStringLiteral("paste ends, redraw") : QStringLiteral("paste ends"));
+        table->EndPaste();
+    }
+};
+
+// One event of the view, at a cell (its middle pixel).
+struct TPress {
+    TMouseButton button;
+    TCell cell;
+    TShiftState shift = {};
+};
+struct TDrag {
+    TCell cell;
+    TShiftState held = {.Left = true};
+};
+struct TRelease {
+    TMouseButton button;
+    TCell cell;
+};
+struct TKey {
+    Qt::Key key;
+};
+using TEvent = std::variant<TPress, TDrag, TRelease, TKey>;
+
+int PixelOf(int32_t cell) { return cell * CellSize + CellSize / 2; }
+
+constexpr TShiftState Ctrl{.Ctrl = true};
+constexpr TShiftState Alt{.Alt = true};
+constexpr TShiftState NoButton{};
+
+struct TToolCase {
+    const char* name;
+    // The tool, or the paste's preview of a block of chips 4 and 5 across (the selection tool's).
+    std::variant<TToolId, TClipBlock> tool;
+    TLayerId layer;
+    std::function<void()> setup;
+    std::vector<TEvent> events;
+    QStringList calls;
+    std::function<void()> check = [] {};
+    bool keysTaken = false; // every key of the case is taken by the tool
+};
+
+void PrintTo(const TToolCase& c, std::ostream* out) { *out << c.name; }
+
+TClipBlock ChipsFourAndFive()
+{
+    TClipBlock block;
+    block.width = 2;
+    block.height = 1;
+    block.values = {4, 5};
+    return block;
+}
+
+class ToolsTest : public ::testing::TestWithParam<TToolCase> {
+protected:
+    void SetUp() override
+    {
+        ResetModule();
+        InitStartupStage(); // 32 x 28 empty cells, chips 0
+        ClearSelection();
+        host.table = &table;
+    }
+
+    // Runs the events; false when a key was not taken by the tool.
+    bool Run(const std::vector<TEvent>& events)
+    {
+        bool keysTaken = true;
+        for (const TEvent& event : events) {
+            TTool& tool = table.Current();
+            if (const auto* press = std::get_if<TPress>(&event)) {
+                tool.MouseDown(press->button, press->shift, PixelOf(press->cell.column), PixelOf(press->cell.row));
+            } else if (const auto* drag = std::get_if<TDrag>(&event)) {
+                // The window moves the pointer before the tool hears of it.
+                const int x = PixelOf(drag->cell.column), y = PixelOf(drag->cell.row);
+                MovePointerTo(x, y);
+                tool.MouseMove(drag->held, x, y);
+            } else if (const auto* release = std::get_if<TRelease>(&event)) {
+                tool.MouseUp(release->button, {}, PixelOf(release->cell.column), PixelOf(release->cell.row));
+            } else {
+                const QKeyEvent key(QEvent::KeyPress, std::get<TKey>(event).key, Qt::NoModifier);
+                keysTaken = tool.KeyPress(key) && keysTaken;
+            }
+        }
+        return keysTaken;
+    }
+
+    TFakeHost host;
+    TToolTable table{host};
+};
+
+TEST_P(ToolsTest, HandsItsChangesToTheHost)
+{
+    const TToolCase& c = GetParam();
+    host.layer = c.layer;
+    c.setup();
+    if (const auto* id = std::get_if<TToolId>(&c.tool)) {
+        table.Choose(*table.IndexOf(*id));
+    } else {
+        table.Choose(*table.IndexOf(TToolId::Selection));
+        table.BeginPaste(std::get<TClipBlock>(c.tool));
+    }
+    const bool keysTaken = Run(c.events);
+    EXPECT_EQ(host.calls, c.calls);
+    if (c.keysTaken) {
+        EXPECT_TRUE(keysTaken);
+    }
+    c.check();
+}
+
+const TToolCase Cases[] = {
+    // The pen.
+    {"PenPaintsAStrokeCellByCell", TToolId::Pen, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}}, TDrag{{2, 1}}, TDrag{{2, 1}}, TRelease{mbLeft, {2, 1}}},
+        {"stroke: back 1,1 65535>7", "stroke: back 2,1 65535>7"}},
+    {"PenWithCtrlErases", TToolId::Pen, TLayerId::Fore, [] { MapFore[1][1] = 5; },
+        {TPress{mbLeft, {1, 1}, Ctrl}, TRelease{mbLeft, {1, 1}}}, {"stroke: fore 1,1 5>65535"}},
+    {"PenOnACellHoldingItsValueRedraws", TToolId::Pen, TLayerId::Back, [] { MapBack[1][1] = 0; },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}}, {"redraw"}},
+    {"PenOnTheHitLayerPaintsTheHitChip", TToolId::Pen, TLayerId::Hit, [] { CurHitChip = 3; },
+        {TPress{mbLeft, {0, 0}}, TRelease{mbLeft, {0, 0}}}, {"stroke: hit 0,0 15>3"}},
+    {"PenRightPicksTheChip", TToolId::Pen, TLayerId::Back, [] { MapBack[3][2] = 9; },
+        {TPress{mbRight, {3, 2}}, TRelease{mbRight, {3, 2}}}, {"chip palette"}, [] { EXPECT_EQ(CurMapChip, 9); }},
+    {"PenRightPicksTheHitChipOnTheHitLayer", TToolId::Pen, TLayerId::Hit, [] { MapHit[3][2] = 4; },
+        {TPress{mbRight, {3, 2}}, TRelease{mbRight, {3, 2}}}, {"hit palette"}, [] { EXPECT_EQ(CurHitChip, 4); }},
+    {"PenMiddleSwapsTheChipLayers", TToolId::Pen, TLayerId::Back,
+        [] {
+            MapBack[1][1] = 3;
+            MapFore[1][1] = 4;
+        },
+        {TPress{mbMiddle, {1, 1}}, TRelease{mbMiddle, {1, 1}}}, {"前景と背景の入れ替え: back 1,1 3>4; fore 1,1 4>3"}},
+    {"PenPutsTheStampBlockNoCellTwiceInAStroke", TToolId::Pen, TLayerId::Back,
+        [] {
+            TakeStampFromSheet({0, 0, 2, 1});
+        },
+        {TPress{mbLeft, {1, 1}}, TDrag{{2, 1}}, TRelease{mbLeft, {2, 1}}},
+        {"stroke: back 1,1 65535>0; back 2,1 65535>1", "stroke: back 3,1 65535>1"}},
+    {"PenShowsTheStampUnderThePointerAndHidesItWhenItLeaves", TToolId::Pen, TLayerId::Back,
+        [] {
+            TakeStampFromSheet({0, 0, 2, 1});
+        },
+        {TDrag{{4, 4}, NoButton}, TDrag{{4, 4}, NoButton}}, {"redraw"}},
+    {"PenRightDragPicksABlockAsTheStamp", TToolId::Pen, TLayerId::Back,
+        [] {
+            MapBack[1][1] = 6;
+            MapBack[2][1] = 8;
+        },
+        {TPress{mbRight, {1, 1}}, TDrag{{2, 1}, {.Right = true}}, TRelease{mbRight, {2, 1}}},
+        {"chip palette", "redraw", "redraw"},
+        [] {
+            EXPECT_EQ(PenStamp.width, 2);
+            EXPECT_EQ(PenStamp.values, (std::vector<uint16_t>{6, 8}));
+        }},
+
+    // The selection.
+    {"SelectionDragSelectsTheCellsSpanned", TToolId::Selection, TLayerId::Back, [] {},
+        {TPress{mbLeft, {3, 2}}, TDrag{{1, 1}}, TRelease{mbLeft, {1, 1}}}, {"redraw"},
+        [] {
+            EXPECT_EQ(SelRect, (TRect{1, 1, 4, 3}));
+        }},
+    {"SelectionMiddleClears", TToolId::Selection, TLayerId::Back,
+        [] {
+            SelRect = {1, 1, 2, 2};
+        },
+        {TPress{mbMiddle, {5, 5}}}, {"redraw"}, [] { EXPECT_FALSE(SelectionValid(SelRect)); }},
+    {"SelectionRightOpensTheMenuThatPastesAtTheCell", TToolId::Selection, TLayerId::Back, [] {},
+        {TPress{mbRight, {2, 3}}, TRelease{mbRight, {2, 3}}}, {"menu at 40,56"},
+        [] {
+            EXPECT_EQ(PastePosX, 2);
+            EXPECT_EQ(PastePosY, 3);
+        }},
+    {"SelectionDragInsideMovesTheBlock", TToolId::Selection, TLayerId::Back,
+        [] {
+            SelRect = {1, 1, 2, 2};
+            MapBack[1][1] = 5;
+        },
+        {TPress{mbLeft, {1, 1}}, TDrag{{3, 1}}, TRelease{mbLeft, {3, 1}}},
+        {"redraw", "移動: back 3,1 65535>5; back 1,1 5>65535"},
+        [] {
+            EXPECT_EQ(SelRect, (TRect{3, 1, 4, 2}));
+        }},
+    {"SelectionMoveWithAltTakesEveryLayer", TToolId::Selection, TLayerId::Back,
+        [] {
+            SelRect = {1, 1, 2, 2};
+            MapFore[1][1] = 6;
+        },
+        {TPress{mbLeft, {1, 1}, Alt}, TDrag{{1, 2}, {.Alt = true, .Left = true}}, TRelease{mbLeft, {1, 2}}},
+        {"redraw", "移動: fore 1,2 65535>6; fore 1,1 6>65535"}},
+    {"SelectionEscapePutsTheMovedBlockBack", TToolId::Selection, TLayerId::Back,
+        [] {
+            SelRect = {1, 1, 2, 2};
+            MapBack[1][1] = 5;
+        },
+        {TPress{mbLeft, {1, 1}}, TDrag{{3, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {3, 1}}}, {"redraw", "redraw"},
+        [] {
+            EXPECT_EQ(MapBack[1][1], 5);
+            EXPECT_EQ(SelRect, (TRect{1, 1, 2, 2}));
+        },
+        true},
+
+    // The bucket.
+    {"FillFillsTheRegionOfTheClickedCell", TToolId::Fill, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {0, 0}}, TRelease{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 896 cells >7"}},
+    {"FillStaysInsideTheSelection", TToolId::Fill, TLayerId::Hit,
+        [] {
+            CurHitChip = 2;
+            SelRect = {0, 0, 2, 3};
+        },
+        {TPress{mbLeft, {1, 1}}}, {"long 塗りつぶし", "塗りつぶし: hit 6 cells >2"}},
+    {"FillWithCtrlOverEmptyCellsChangesNothing", TToolId::Fill, TLayerId::Back, [] {}, {TPress{mbLeft, {4, 4}, Ctrl}},
+        {"long 塗りつぶし"}},
+    {"FillIgnoresTheRightButton", TToolId::Fill, TLayerId::Back, [] {}, {TPress{mbRight, {4, 4}}}, {}},
+
+    // The rectangle.
+    {"RectangleFillsTheDraggedCellsOnRelease", TToolId::Rectangle, TLayerId::Fore, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}}, TDrag{{2, 3}}, TDrag{{2, 3}}, TRelease{mbLeft, {2, 3}}},
+        {"redraw", "redraw", "矩形塗りつぶし: fore 6 cells >7"}},
+    {"RectangleWithCtrlErases", TToolId::Rectangle, TLayerId::Back, [] { MapBack.Fill(5); },
+        {TPress{mbLeft, {0, 0}, Ctrl}, TRelease{mbLeft, {1, 0}}}, {"redraw", "矩形塗りつぶし: back 2 cells >65535"}},
+    {"RectangleEndsOnEscapeWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
+        {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
+    {"RectangleEndsOnTheRightButtonWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
+        {TPress{mbLeft, {1, 1}}, TPress{mbRight, {2, 2}}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}},
+
+    // The paste's preview.
+    {"PasteFollowsThePointerAndALeftClickPutsItDown", ChipsFourAndFive(), TLayerId::Back, [] {},
+        {TDrag{{3, 3}, NoButton}, TPress{mbLeft, {3, 3}}, TRelease{mbLeft, {3, 3}}},
+        {"redraw", "paste ends", "貼り付け: back 3,3 65535>4; back 4,3 65535>5"}},
+    {"PasteDropsTheBlockOnTheRightButton", ChipsFourAndFive(), TLayerId::Back, [] {},
+        {TPress{mbRight, {3, 3}}, TRelease{mbRight, {3, 3}}}, {"paste ends, redraw"}},
+    {"PasteDropsTheBlockOnEscape", ChipsFourAndFive(), TLayerId::Back, [] {}, {TKey{Qt::Key_Escape}},
+        {"paste ends, redraw"}, [] {}, true},
+    {"PasteEndsOnlyOnTheReleaseOfThePressedButton", ChipsFourAndFive(), TLayerId::Back, [] {},
+        {TPress{mbLeft, {3, 3}}, TRelease{mbRight, {3, 3}}}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolsTest, ::testing::ValuesIn(Cases), [](const auto& info) { return std::string(info.param.name); });
+
+// The table hands the view to one tool at a time: choosing another ends what the first had begun
+// and a paste shown, and a paste hides the chosen tool until it ends.
+TEST(ToolTableTest, ChoosingAToolEndsThePasteAndWhatTheToolBefore)
+{
+    ResetModule();
+    InitStartupStage();
+    TFakeHost host;
+    TToolTable table{host};
+    host.table = &table;
+
+    table.Choose(*table.IndexOf(TToolId::Rectangle));
+    table.Current().MouseDown(mbLeft, {}, PixelOf(1), PixelOf(1));
+    table.Choose(*table.IndexOf(TToolId::Selection));
+    EXPECT_TRUE(table.Holds(TToolId::Selection));
+    table.Choose(*table.IndexOf(TToolId::Rectangle));
+    table.Current().MouseUp(mbLeft, {}, PixelOf(2), PixelOf(2));
+    EXPECT_EQ(host.calls, QStringList{"redraw"}) << "the rectangle's drag ended when another tool was chosen";
+
+    table.BeginPaste(ChipsFourAndFive());
+    EXPECT_TRUE(table.Pasting());
+    EXPECT_FALSE(table.Holds(TToolId::Rectangle));
+    EXPECT_EQ(&table.Current(), &table.Paste());
+    table.Choose(*table.IndexOf(TToolId::Pen));
+    EXPECT_FALSE(table.Pasting());
+    EXPECT_TRUE(table.Holds(TToolId::Pen));
+    EXPECT_TRUE(table.Paste().Block().Empty());
+}
+
+} // namespace
