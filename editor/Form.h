@@ -176,9 +176,8 @@ public:
     // Restores a dead session's work as a changed stage (one step), with its sheet, file name,
     // view and edit layer; false, changing nothing, when its snapshot can no longer be read.
     bool RestoreSession(size_t index);
-    // The keeping of the work while the window runs (editor/RecoveryKeeper.h), and its parts that
+    // The keeping of the work while the window runs (editor/RecoveryKeeper.h): its parts that
     // tests and the exit reach.
-    TRecoveryKeeper& Recovery() { return recovery_; }
     const std::vector<TDeadSession>& DeadSessions() const { return recovery_.DeadSessions(); }
     void TakeSnapshot() { recovery_.TakeSnapshot(); }
     void FinishSnapshot() { recovery_.FinishSnapshot(); }
