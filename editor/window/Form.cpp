@@ -55,9 +55,6 @@ TForm1::TForm1()
     qApp->installEventFilter(this);
     historyListener_ = StageHistory().Listen([this] { HistoryChanged(); });
     fileWatch_.OnChange = [this] { CurrentFileChangedOnDisk(); };
-    recoveryOn_ = TSettings().value(QStringLiteral("recovery/enabled"), true).toBool();
-    snapshotTimer_.setSingleShot(true);
-    connect(&snapshotTimer_, &QTimer::timeout, this, [this] { RunHandler([this] { TakeSnapshot(); }); });
     FormCreate();
     HistoryChanged();
 }
@@ -67,11 +64,7 @@ TForm1::~TForm1()
     StageHistory().StopListening(historyListener_);
     // A clean end: this editor's snapshot goes with its folder, and restored work the user did
     // not keep goes too. No snapshot job starts from here on, and the one under way ends first.
-    closing_ = true;
-    snapshotTimer_.stop();
-    FinishSnapshot();
-    for (TRestored& restored : restored_)
-        RemoveSession(restored.session);
+    recovery_.End();
     qApp->removeEventFilter(this);
     FormDestroy();
 }
@@ -79,7 +72,7 @@ TForm1::~TForm1()
 void TForm1::BeforeExit()
 {
     LongWork.StopBeforeExit();
-    SnapshotBeforeExit();
+    recovery_.SnapshotBeforeExit();
 }
 
 void TForm1::CreateControls()

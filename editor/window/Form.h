@@ -7,10 +7,9 @@
 #include "editor/session/FileWatch.h"
 #include "editor/window/LongWork.h"
 #include "editor/session/RecentFiles.h"
-#include "editor/session/Recovery.h"
+#include "editor/session/RecoveryKeeper.h"
 #include "editor/tools/ToolTable.h"
 #include "files/LoadResult.h"
-#include "platform/BackgroundThread.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 #include "stage/LayerCell.h"
@@ -20,18 +19,16 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 enum class TStepKind;
 struct TRegionChange;
 struct TStageLayers;
 
-class TForm1 : public QMainWindow, public TToolHost {
+class TForm1 : public QMainWindow, public TToolHost, private TRecoveryHost {
 public:
     TForm1();
     ~TForm1() override;
@@ -180,19 +177,16 @@ public:
     // Restores a dead session's work as a changed stage (one step), with its sheet, file name,
     // view and edit layer; false, changing nothing, when its snapshot can no longer be read.
     bool RestoreSession(size_t index);
-    const std::vector<TDeadSession>& DeadSessions() const { return deadSessions_; }
-    // Copies the editing state and writes it on a thread of its own; the timer calls it. The
-    // copy's memory is made on that thread first when the copy has none of the stage's size.
-    void TakeSnapshot();
-    // Waits for the snapshot under way (and the write that follows a copy's sizing) and finishes
-    // it as the window would (tests, exit).
-    void FinishSnapshot();
-    // A file was written: a snapshot that failed for want of space is tried again at once.
-    void SnapshotMayBeWrittenAgain();
+    // The keeping of the work while the window runs (editor/RecoveryKeeper.h): its parts that
+    // tests and the exit reach.
+    const std::vector<TDeadSession>& DeadSessions() const { return recovery_.DeadSessions(); }
+    void TakeSnapshot() { recovery_.TakeSnapshot(); }
+    void FinishSnapshot() { recovery_.FinishSnapshot(); }
+    void SnapshotMayBeWrittenAgain() { recovery_.SnapshotMayBeWrittenAgain(); }
+    const TRecoverySession& RecoverySession() const { return recovery_.Session(); }
     // The process ends without the window closing (exit() when the display goes away): the long
     // command running stops and its thread ends, and a snapshot takes the changes none holds.
     void BeforeExit();
-    const TRecoverySession& RecoverySession() const { return recoverySession_; }
 
     // Creation and destruction.
     void FormCreate();
@@ -218,7 +212,7 @@ public:
     // show the result as the step's own operation does.
     void UndoStep();
     void RedoStep();
-    // The history changed: the title, the 編集 menu and the recovery snapshot follow it.
+    // The history changed: the title and the 編集 menu follow it.
     void HistoryChanged();
 
     // Visibility boxes and the edit layer.
@@ -336,19 +330,12 @@ private:
     bool RestoredWorkMayGo();
     // A new chip sheet, shown in the palette.
     void UseSheet(std::unique_ptr<TBitmap> sheet);
-    void RecoveryFollowsHistory();
-    // Starts the timer for the next snapshot due.
-    void ScheduleSnapshot();
-    bool SnapshotCopyFitsStage() const;
-    enum class TSnapshotJob { SizeCopy, Write };
-    void StartSnapshotJob(TSnapshotJob job, std::function<void()> work);
-    // The window's part once the writer's job `serial` is done.
-    void SnapshotWritten(int serial);
-    void SnapshotSucceeded(int serial);
-    // A snapshot could not be made or written (error: an errno): tried again later, and told.
-    void SnapshotFailed(int error);
-    // Writes the changes no snapshot holds yet, on the calling thread (the process is ending).
-    void SnapshotBeforeExit();
+    // The window as the recovery keeper's host.
+    QString StageFileToKeep() const override { return currentFile_; }
+    int EditLayerToKeep() const override;
+    void TellSnapshotFailed(const QString& reason) override;
+    void ShowSnapshotsFailing(bool failing) override;
+    void RunSnapshotHandler(const std::function<void()>& handler) override;
     // Controls anchored to the right edge keep their distance to it; the view's scroll box widens.
     void AnchorRight();
     // Writes the stage size into the edit boxes (in screens) and the label (in pixels).
@@ -389,45 +376,12 @@ private:
     QString currentFile_;
     TRecentFiles recentFiles_;
     TFileWatch fileWatch_;
-    // The window follows the history: title, the 編集 menu's texts and the recovery snapshots.
+    // The window follows the history: the title and the 編集 menu's texts.
     int historyListener_ = 0;
     bool changedFileWaits_ = false;
-
-    bool recoveryOn_ = true;
-    // The window is going: no snapshot job starts any more.
-    bool closing_ = false;
-    TRecoverySession recoverySession_;
-    TSnapshotSchedule snapshotSchedule_;
-    QTimer snapshotTimer_;
-    // Counts the times the stage became saved: a snapshot begun before that is not wanted.
-    int snapshotGeneration_ = 0;
-    struct TWrite {
-        int serial;
-        int generation;
-        TSnapshotJob job;
-    };
-    std::optional<TWrite> writing_; // the snapshot job under way
-    // The copy the snapshots are made from, kept while the stage is changed: each snapshot copies
-    // into the memory of the one before instead of faulting in fresh pages. It outlives the
-    // writer below, which reads it until it is joined.
-    std::unique_ptr<TSnapshot> snapshotCopy_;
-    TBackgroundThread snapshotWriter_;
-    // How the last job ended (an errno, 0 for done): set by the writer, read after it is waited for.
-    int snapshotJobFailure_ = 0;
-    int writeSerial_ = 0;
-    bool snapshotWaits_ = false; // came due while another was being written
-    bool snapshotFailing_ = false;
-    bool processEnding_ = false; // the process ends without the window: no more boxes
-    std::set<int> snapshotFailuresTold_;
-    std::vector<TDeadSession> deadSessions_;
-    // Restored work, removed once a snapshot of this editor holds it (one whose serial is at
-    // least heldFromSerial), once it is saved or let go by an answer, or at a clean end.
-    struct TRestored {
-        TDeadSession session;
-        int heldFromSerial;
-    };
-    std::vector<TRestored> restored_;
-    bool workRestored_ = false; // restored, and neither saved nor let go since
+    // Listens to the history before the window does, and ends with a clean end in the window's
+    // destructor, while the window can still show what the end's last snapshot says.
+    TRecoveryKeeper recovery_{*this};
 
     // Space held over the view: a left drag pans it. The view point where the pan began, with the
     // view's place then.

@@ -65,7 +65,6 @@ void TForm1::HistoryChanged()
     MenuRedo->setText(name(QStringLiteral("やり直し"), history.CanRedo() ? history.RedoName() : QString()));
     MenuRedo->setEnabled(history.CanRedo());
     UpdateTitle();
-    RecoveryFollowsHistory();
 }
 
 bool TForm1::UnsavedWorkMayGo()
@@ -91,7 +90,6 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     // The work is saved or let go: no snapshot of it starts any more.
-    closing_ = true;
-    snapshotTimer_.stop();
+    recovery_.StopSnapshots();
     QMainWindow::closeEvent(event);
 }

@@ -1,10 +1,11 @@
 // Work kept for recovery: the snapshot's timing, the offer at the next start and what it brings
-// back, which sessions count as dead, and when a snapshot goes.
+// back, which sessions count as dead, when a snapshot goes, and what the keeper tells its window.
 #include "EditorFixture.h"
 #include "Mouse.h"
 #include "TestFiles.h"
 #include "support/AvailableMemoryFigure.h"
 #include "editor/session/Recovery.h"
+#include "editor/session/RecoveryKeeper.h"
 #include "stage/EditingState.h"
 #include "stage/History.h"
 #include "stage/StageEdit.h"
@@ -312,6 +313,75 @@ private:
 };
 
 } // namespace
+
+// The keeper without a window, over a changed start-up stage; its host records what it is told.
+class RecoveryKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(RecoveryFolder()).removeRecursively();
+        ResetModule();
+        InitStartupStage();
+        StageHistory().MarkUnsaved();
+    }
+    void TearDown() override
+    {
+        ResetModule();
+        QDir(RecoveryFolder()).removeRecursively();
+    }
+
+    struct THost final : TRecoveryHost {
+        QString StageFileToKeep() const override { return {}; }
+        int EditLayerToKeep() const override { return LayerBack; }
+        void TellSnapshotFailed(const QString& reason) override { told.push_back(reason); }
+        void ShowSnapshotsFailing(bool failing) override { failingShown = failing; }
+        void RunSnapshotHandler(const std::function<void()>& handler) override { handler(); }
+
+        std::vector<QString> told;
+        std::optional<bool> failingShown;
+    };
+    THost host;
+};
+
+TEST_F(RecoveryKeeperTest, EachKindOfFailureIsToldOnceAndTheLineShowsWhileTheyLast)
+{
+    TRecoveryKeeper keeper(host);
+    const auto snapshot = [&] {
+        keeper.TakeSnapshot();
+        keeper.FinishSnapshot();
+    };
+    {
+        const TFileSizeLimit full(1024);
+        snapshot();
+        snapshot();
+    }
+    EXPECT_EQ(host.told, (std::vector<QString>{qt_error_string(EFBIG)}));
+    EXPECT_EQ(host.failingShown, true);
+    // A folder where the snapshot goes: another kind, told too.
+    const QString file = SnapshotFileIn(keeper.Session().Folder());
+    ASSERT_TRUE(QDir().mkdir(file));
+    snapshot();
+    snapshot();
+    ASSERT_EQ(host.told.size(), 2u);
+    EXPECT_NE(host.told[1], host.told[0]);
+    ASSERT_TRUE(QDir().rmdir(file));
+    snapshot();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(host.failingShown, false);
+    EXPECT_EQ(host.told.size(), 2u);
+}
+
+TEST_F(RecoveryKeeperTest, AFailureAsTheProcessEndsShowsNothing)
+{
+    TRecoveryKeeper keeper(host);
+    const TFileSizeLimit full(1024);
+    keeper.SnapshotBeforeExit(); // the display may be gone
+    const QString folder = keeper.Session().Folder();
+    ASSERT_FALSE(folder.isEmpty()); // it was tried
+    EXPECT_FALSE(QFile::exists(SnapshotFileIn(folder)));
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(host.failingShown, std::nullopt);
+}
 
 TEST_F(RecoveryTest, RestoredWorkStaysUntilASnapshotHoldsItAndAFailedSnapshotIsTriedAgain)
 {
