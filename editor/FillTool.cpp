@@ -12,7 +12,7 @@ void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const std::optional<TCell> cell = CellUnderViewPixel(x, y);
     if (button != mbLeft || !cell)
         return;
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = TLayerId(form_.RadioEdit->ItemIndex());
     // The start-up selection (0, 0, 0, 0) is valid but holds no cell: it bounds nothing.
     const bool selected = SelectionValid(SelRect) && SelRect.Right > SelRect.Left && SelRect.Bottom > SelRect.Top;
     const std::optional<TRect> within = selected ? std::optional<TRect>(SelRect) : std::nullopt;

@@ -300,7 +300,7 @@ bool TForm1::RestoreSession(size_t index)
     SetCurrentFile(snapshot->stageFile);
     const bool viewFits = ViewFitsStage(snapshot->viewX, snapshot->viewY);
     PutViewAtScreen(viewFits ? snapshot->viewX : 0, viewFits ? snapshot->viewY : 0);
-    if (snapshot->editLayer >= LayerBack && snapshot->editLayer <= LayerHit)
+    if (LayerIdOf(snapshot->editLayer))
         RadioEdit->SetItemIndex(snapshot->editLayer);
     // A snapshot copied before now does not hold it.
     restored_.push_back({std::move(deadSessions_[index]), writeSerial_ + 1});

@@ -24,7 +24,7 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     if (!cell)
         return;
 
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = TLayerId(form_.RadioEdit->ItemIndex());
     switch (button) {
     case mbLeft:
         if (!shift.Ctrl && StampCovers(layer)) {
@@ -46,9 +46,9 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         pickAnchor_ = *cell;
         picked_.reset();
         if (PickChip(layer, *cell) || hadBlock) {
-            if (layer == LayerHit)
+            if (layer == TLayerId::Hit)
                 form_.HitChipLine();
-            if (layer != LayerHit || hadBlock)
+            if (layer != TLayerId::Hit || hadBlock)
                 form_.MapChipLine();
         }
         if (hadPreview)
@@ -63,7 +63,7 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
 {
     // Drag painting: only cells that change are redrawn. The window has moved the pointer there
     // already; its cell may lie off the stage, where nothing is painted.
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = TLayerId(form_.RadioEdit->ItemIndex());
     const TCell cell = PointerCell();
     const bool stamp = StampCovers(layer);
     const bool previewMoved = stamp && pointer_ != cell;
@@ -116,13 +116,13 @@ void TPenTool::DrawOver(TBitmap& view) const
 {
     if (picked_)
         DrawCellFrame(view, *picked_, PickColour);
-    else if (pointer_ && StampCovers(form_.RadioEdit->ItemIndex()))
+    else if (pointer_ && StampCovers(TLayerId(form_.RadioEdit->ItemIndex())))
         DrawStampPreview(view, pointer_->column, pointer_->row);
 }
 
 void TPenTool::MouseLeave()
 {
-    const bool shown = pointer_ && StampCovers(form_.RadioEdit->ItemIndex());
+    const bool shown = pointer_ && StampCovers(TLayerId(form_.RadioEdit->ItemIndex()));
     pointer_.reset();
     if (shown && !picked_)
         form_.MapDraw();

@@ -48,7 +48,7 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         corner_ = *corner;
     const TRect rect = Spanned();
     anchor_.reset();
-    const int layer = form_.RadioEdit->ItemIndex();
+    const TLayerId layer = TLayerId(form_.RadioEdit->ItemIndex());
     if (auto change = FillRectangle(layer, rect, erase_ ? EmptyValue(layer) : PenValue(layer)))
         form_.ApplyRegion(StepName::FillRectangle, std::move(*change));
     else
