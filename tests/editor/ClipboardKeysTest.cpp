@@ -79,7 +79,7 @@ TEST_F(ClipboardKeysTest, KeysCopyAndPasteWhatThePopupDoesOnEveryLayerAndAtEvery
             // The popup: copy a 3 x 2 block, clear the selection, paste over a cell.
             NumberedStage();
             ChooseSelection();
-            form->RadioEdit->SetItemIndex(layer);
+            form->RadioEdit->SetItemIndex(int(layer));
             Select(At(2, 3), At(4, 4));
             Popup(At(3, 3), form->Copy1);
             Mouse::Click(form->ImgBack, Qt::MiddleButton, At(0, 0));
@@ -89,7 +89,7 @@ TEST_F(ClipboardKeysTest, KeysCopyAndPasteWhatThePopupDoesOnEveryLayerAndAtEvery
 
             // The keys: Ctrl+C on the same selection, Ctrl+V, then a click over the same cell.
             NumberedStage();
-            form->RadioEdit->SetItemIndex(layer);
+            form->RadioEdit->SetItemIndex(int(layer));
             Select(At(2, 3), At(4, 4));
             Key(Qt::Key_C, Qt::ControlModifier);
             form->RadioEdit->SetItemIndex(int(TLayerId::Back));
