@@ -82,7 +82,7 @@ void MeasureFill(const std::string& what, TCell cell, uint16_t value)
     const size_t cells = size_t(MapBack.Columns()) * size_t(MapBack.Rows());
     const size_t before = liveBytes;
     peakBytes = liveBytes;
-    std::optional<TRegionChange> change = FillRegion(LayerBack, cell, value, std::nullopt);
+    std::optional<TRegionChange> change = FillRegion(TLayerId::Back, cell, value, std::nullopt);
     const size_t peak = peakBytes - before;
     if (!change)
         return;
@@ -115,7 +115,7 @@ uint16_t RepeatFill(benchmark::State& state, const std::string& what, TCell cell
     uint16_t chip = 0;
     for (auto _ : state) {
         chip = chip == 2 ? 3 : 2;
-        benchmark::DoNotOptimize(FillRegion(LayerBack, cell, chip, std::nullopt));
+        benchmark::DoNotOptimize(FillRegion(TLayerId::Back, cell, chip, std::nullopt));
     }
     return chip;
 }

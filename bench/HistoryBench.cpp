@@ -60,13 +60,13 @@ void BM_StrokeOf200Moves(benchmark::State& state)
         InitStartupStage();
         // A one-cell stroke gives the step's constant.
         CurMapChip = 1;
-        StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {31, 27}));
+        StageHistory().RecordStrokeCell(*PaintCell(TLayerId::Back, {31, 27}));
         StageHistory().EndStroke();
         constant = StageHistory().Bytes() - sizeof(TCellChange);
         StageHistory().Clear();
         state.ResumeTiming();
         for (int i = 0; i < Cells; ++i)
-            StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {i % 32, i / 32}));
+            StageHistory().RecordStrokeCell(*PaintCell(TLayerId::Back, {i % 32, i / 32}));
         StageHistory().EndStroke();
         bytes = StageHistory().Bytes();
     }
@@ -95,7 +95,7 @@ void BM_PushAtTheLimit(benchmark::State& state)
     CurMapChip = 0;
     const auto paint = [] {
         CurMapChip = (CurMapChip + 1) % 2048;
-        StageHistory().RecordStrokeCell(*PaintCell(LayerBack, {0, 0}));
+        StageHistory().RecordStrokeCell(*PaintCell(TLayerId::Back, {0, 0}));
         StageHistory().EndStroke();
     };
     paint();

@@ -19,12 +19,10 @@ void FillStage()
 void BM_RenderView(benchmark::State& state)
 {
     FillStage();
-    const TViewOptions options{.showBack = true,
-        .showFore = true,
-        .showHit = true,
+    const TViewOptions options{.show = {true, true, true},
         .showGrid = true,
         .hatchFore = true,
-        .editLayer = 1,
+        .editLayer = TLayerId::Fore,
         .selectionTool = true};
     TBitmap view;
     for (auto _ : state) {

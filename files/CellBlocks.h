@@ -1,6 +1,7 @@
 #pragma once
 // What the data file and the version-3 file share: their 32-bit length arithmetic, the sizes
-// they can describe, and layer blocks stored row by row from the top.
+// they can describe, the bytes of a cell, and layer blocks stored row by row from the top.
+#include "platform/MemoryStream.h"
 #include "platform/Progress.h"
 #include "stage/Layer.h"
 #include "stage/Stage.h"
@@ -18,6 +19,12 @@ constexpr int64_t CellCount(int32_t width, int32_t height) { return int64_t(Colu
 // wraps around, and a damaged file of 12 bytes could describe a stage without cells two billion
 // pixels tall, whose mini map alone takes seconds on every redraw.
 constexpr bool PixelsFitTheFormat(int32_t width, int32_t height) { return StageSizeInRange(width, height); }
+
+// A cell in the file: a chip takes 2 bytes, a hit value 1.
+inline void PutCell(TMemoryStream& stream, uint16_t chip) { stream.WriteUInt16(chip); }
+inline void PutCell(TMemoryStream& stream, uint8_t hit) { stream.WriteUInt8(hit); }
+inline void TakeCell(TMemoryStream& stream, uint16_t& chip) { chip = stream.ReadUInt16(); }
+inline void TakeCell(TMemoryStream& stream, uint8_t& hit) { hit = stream.ReadUInt8(); }
 
 // Calls each(cell) for every cell, row by row from the top, each row from the left; a const
 // layer gives its cells to read. Reports its progress row by row.

@@ -12,9 +12,8 @@ constexpr qsizetype HeaderSize = 8 + 8 * 4;
 
 bool Consistent(const TClipBlock& b)
 {
-    return (b.layers == 1 || b.layers == TClipBlock::AllLayers) && b.layer >= LayerBack && b.layer <= LayerHit &&
-        b.width > 0 && b.height > 0 && b.origin.column >= 0 && b.origin.row >= 0 &&
-        int64_t(b.width) * b.height * b.layers <= int64_t(ClipMaxValues) &&
+    return (b.layers == 1 || b.layers == LayerCount) && LayerIdOf(int(b.layer)) && b.width > 0 && b.height > 0 &&
+        b.origin.column >= 0 && b.origin.row >= 0 && int64_t(b.width) * b.height * b.layers <= int64_t(ClipMaxValues) &&
         b.values.size() == b.CellsPerLayer() * size_t(b.layers);
 }
 
@@ -46,15 +45,15 @@ std::optional<TClipBlock> ReadClipBlock(const QByteArray& bytes)
         header[i] = qFromLittleEndian<uint32_t>(bytes.constData() + sizeof Identifier + i * 4);
     const auto [version, layers, layer, width, height, column, row, count] = header;
     // Every field in range before any product is taken, so nothing can overflow.
-    if (version != ClipFormatVersion || (layers != 1 && layers != 3) || layer > uint32_t(LayerHit) ||
-        (layers == 3 && layer != 0) || width == 0 || height == 0 || width > ClipMaxValues || height > ClipMaxValues ||
-        column > uint32_t(INT32_MAX) || row > uint32_t(INT32_MAX) || count > ClipMaxValues ||
-        uint64_t(width) * height * layers != count ||
+    if (version != ClipFormatVersion || (layers != 1 && layers != uint32_t(LayerCount)) || !LayerIdOf(layer) ||
+        (layers == uint32_t(LayerCount) && layer != uint32_t(TLayerId::Back)) || width == 0 || height == 0 ||
+        width > ClipMaxValues || height > ClipMaxValues || column > uint32_t(INT32_MAX) || row > uint32_t(INT32_MAX) ||
+        count > ClipMaxValues || uint64_t(width) * height * layers != count ||
         uint64_t(bytes.size()) != uint64_t(HeaderSize) + uint64_t(count) * 2)
         return std::nullopt;
     TClipBlock block;
     block.layers = int32_t(layers);
-    block.layer = int32_t(layer);
+    block.layer = TLayerId(layer);
     block.width = int32_t(width);
     block.height = int32_t(height);
     block.origin = {int32_t(column), int32_t(row)};
@@ -63,7 +62,7 @@ std::optional<TClipBlock> ReadClipBlock(const QByteArray& bytes)
         block.values[i] = qFromLittleEndian<uint16_t>(bytes.constData() + HeaderSize + qsizetype(i) * 2);
     // The hit layer holds bytes: a value it cannot hold was never copied from it.
     for (int32_t k = 0; k < block.layers; ++k) {
-        if (block.LayerAt(k) != LayerHit)
+        if (block.LayerAt(k) != TLayerId::Hit)
             continue;
         const auto first = block.values.begin() + ptrdiff_t(size_t(k) * block.CellsPerLayer());
         if (std::any_of(first, first + ptrdiff_t(block.CellsPerLayer()), [](uint16_t v) { return v > 255; }))
@@ -79,7 +78,7 @@ QString ClipBlockText(const TClipBlock& block)
         block.values.size() != block.CellsPerLayer() * size_t(block.layers))
         return text;
     for (int32_t k = 0; k < block.layers; ++k) {
-        const int64_t empty = block.LayerAt(k) == LayerHit ? HitNone : ChipNone;
+        const int64_t empty = EmptyValue(block.LayerAt(k));
         if (k > 0)
             text += QLatin1Char('\n');
         for (int32_t j = 0; j < block.height; ++j) {

@@ -15,6 +15,10 @@ uint16_t DropOffSheet(uint16_t chip, uint16_t sheetChips)
 }
 uint8_t ClampHit(uint8_t hit) { return std::min(hit, HitNone); }
 
+// What a save stores of a cell of each kind of layer, given the sheet's chip count.
+uint16_t Saved(uint16_t chip, uint16_t sheetChips) { return DropOffSheet(chip, sheetChips); }
+uint8_t Saved(uint8_t hit, uint16_t) { return ClampHit(hit); }
+
 // Gives every cell of the layer the value saved(cell), in the order the cells are stored.
 template <typename Cell, typename Saved> void SaveInPlace(TLayer<Cell>& layer, Saved saved)
 {
@@ -50,8 +54,10 @@ bool WriteStageData(TMemoryStream& stream, const TStageRef& stage, std::optional
     };
     // A stage too large for the format's 32-bit length, or of negative size, would write a file
     // that no load accepts, and layers of another size a file whose cells are not its size's.
-    if (!PixelsFitTheFormat(width, height) || length < 12 + 5 * CellCount(width, height) || !ofTheSize(stage.back) ||
-        !ofTheSize(stage.fore) || !ofTheSize(stage.hit))
+    bool layersOfTheSize = true;
+    for (const TLayerId id : AllLayerIds)
+        stage.Layer(id, [&](const auto& cells, auto) { layersOfTheSize = layersOfTheSize && ofTheSize(cells); });
+    if (!PixelsFitTheFormat(width, height) || length < 12 + 5 * CellCount(width, height) || !layersOfTheSize)
         return false;
     // From empty, so that the bytes past the hit block of an odd-sized stage are zero whatever
     // the buffer held before.
@@ -61,14 +67,14 @@ bool WriteStageData(TMemoryStream& stream, const TStageRef& stage, std::optional
     stream.WriteInt32(StageFileId);
     stream.WriteInt32(width);
     stream.WriteInt32(height);
-    int part = 0;
-    for (const TChipLayer* layer : {&stage.back, &stage.fore}) {
-        const TProgressPart progress(part++, 3);
-        ForEachCellRowByRow(
-            *layer, [&](uint16_t chip) { stream.WriteUInt16(sheetChips ? DropOffSheet(chip, *sheetChips) : chip); });
+    // The layers one after the other, in the order of their ids.
+    for (const TLayerId id : AllLayerIds) {
+        const TProgressPart progress(int(id), LayerCount);
+        stage.Layer(id, [&](const auto& cells, auto) {
+            ForEachCellRowByRow(
+                cells, [&](auto value) { PutCell(stream, sheetChips ? Saved(value, *sheetChips) : value); });
+        });
     }
-    const TProgressPart progress(part, 3);
-    ForEachCellRowByRow(stage.hit, [&](uint8_t hit) { stream.WriteUInt8(sheetChips ? ClampHit(hit) : hit); });
     return true;
 }
 
@@ -82,24 +88,22 @@ bool SaveStageData(TMemoryStream& stream, uint16_t sheetChips)
 
 void EmptyWhatASaveEmpties(uint16_t sheetChips)
 {
-    for (TChipLayer* layer : {&MapBack, &MapFore})
-        SaveInPlace(*layer, [&](uint16_t chip) { return DropOffSheet(chip, sheetChips); });
-    SaveInPlace(MapHit, ClampHit);
+    for (const TLayerId id : AllLayerIds)
+        StageLayer(
+            id, [&](auto& cells, auto) { SaveInPlace(cells, [&](auto value) { return Saved(value, sheetChips); }); });
 }
 
 TCellChanges CellsASaveEmpties(uint16_t sheetChips)
 {
     TCellChanges changes;
-    const auto gather = [&](int layer, const auto& cells, auto saved) {
-        for (int32_t c = 0; c < cells.Columns(); ++c)
-            for (int32_t r = 0; r < cells.Rows(); ++r)
-                if (const uint16_t value = cells[c][r], after = saved(value); after != value)
-                    changes.push_back({layer, {c, r}, value, after});
-    };
-    const auto chip = [&](uint16_t value) { return DropOffSheet(value, sheetChips); };
-    gather(LayerBack, MapBack, chip);
-    gather(LayerFore, MapFore, chip);
-    gather(LayerHit, MapHit, [](uint16_t hit) { return uint16_t(ClampHit(uint8_t(hit))); });
+    for (const TLayerId id : AllLayerIds)
+        StageLayer(id, [&](const auto& cells, auto empty) {
+            using Cell = decltype(empty);
+            for (int32_t c = 0; c < cells.Columns(); ++c)
+                for (int32_t r = 0; r < cells.Rows(); ++r)
+                    if (const Cell value = cells[c][r], after = Saved(value, sheetChips); after != value)
+                        changes.push_back({id, {c, r}, value, after});
+        });
     return changes;
 }
 
@@ -129,13 +133,15 @@ TLoadResult ReadStageData(TMemoryStream& stream, std::optional<uint16_t> sheetCh
     if (!sheetChips)
         return TLoadResult::NoSheet;
     TStageLayers read = TStageLayers::Emptied(width, height);
-    int part = 0;
-    for (TChipLayer* layer : {&read.back, &read.fore}) {
-        const TProgressPart progress(part++, 3);
-        ForEachCellRowByRow(*layer, [&](uint16_t& chip) { chip = DropOffSheet(stream.ReadUInt16(), *sheetChips); });
+    for (const TLayerId id : AllLayerIds) {
+        const TProgressPart progress(int(id), LayerCount);
+        read.Layer(id, [&](auto& cells, auto) {
+            ForEachCellRowByRow(cells, [&](auto& cell) {
+                TakeCell(stream, cell);
+                cell = Saved(cell, *sheetChips);
+            });
+        });
     }
-    const TProgressPart progress(part, 3);
-    ForEachCellRowByRow(read.hit, [&](uint8_t& hit) { hit = ClampHit(stream.ReadUInt8()); });
     stage = std::move(read);
     return TLoadResult::Ok;
 }

@@ -40,12 +40,13 @@ TLoadResult ReadImportV3(TMemoryStream& stream, TStageLayers& stage)
     if (!PixelsFitTheFormat(width, height))
         return TLoadResult::TooLarge;
     TStageLayers read = TStageLayers::Emptied(width, height);
-    {
-        const TProgressPart progress(0, 2);
-        ForEachCellRowByRow(read.back, [&](uint16_t& chip) { chip = stream.ReadUInt16(); });
+    // The format has no foreground: its background, then its hit layer.
+    constexpr std::array<TLayerId, 2> FileLayers{TLayerId::Back, TLayerId::Hit};
+    for (size_t k = 0; k < FileLayers.size(); ++k) {
+        const TProgressPart progress(int(k), int(FileLayers.size()));
+        read.Layer(FileLayers[k],
+            [&](auto& cells, auto) { ForEachCellRowByRow(cells, [&](auto& cell) { TakeCell(stream, cell); }); });
     }
-    const TProgressPart progress(1, 2);
-    ForEachCellRowByRow(read.hit, [&](uint8_t& hit) { hit = stream.ReadUInt8(); });
     stage = std::move(read);
     return TLoadResult::Ok;
 }

@@ -107,8 +107,10 @@ bool TakeHead(TReader& in, qint64 fileBytes, TSnapshot& s, int32_t& sheetWidth, 
 
 qint64 SnapshotLength(const TSnapshot& s, const QByteArray& path)
 {
-    return HeaderBytes + path.size() + 8 + PaletteBytes + qint64(s.sheet.Width()) * s.sheet.Height() +
-        BlockBytes(s.stage.back) + BlockBytes(s.stage.fore) + BlockBytes(s.stage.hit);
+    qint64 length = HeaderBytes + path.size() + 8 + PaletteBytes + qint64(s.sheet.Width()) * s.sheet.Height();
+    for (const TLayerId id : AllLayerIds)
+        s.stage.Layer(id, [&](const auto& cells, auto) { length += BlockBytes(cells); });
+    return length;
 }
 
 } // namespace
@@ -131,9 +133,8 @@ QByteArray SnapshotBytes(const TSnapshot& s)
         out.PutInt(uint32_t(s.sheet.Palette().value(i)));
     for (int y = 0; y < s.sheet.Height(); ++y)
         out.Put(s.sheet.ScanLine(y), s.sheet.Width());
-    out.PutLayer(s.stage.back);
-    out.PutLayer(s.stage.fore);
-    out.PutLayer(s.stage.hit);
+    for (const TLayerId id : AllLayerIds)
+        s.stage.Layer(id, [&](const auto& cells, auto) { out.PutLayer(cells); });
     return out.Bytes();
 }
 
@@ -153,8 +154,10 @@ std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes)
     for (int y = 0; y < sheetHeight; ++y)
         in.Take(s.sheet.ScanLine(y), sheetWidth);
     const int32_t columns = ColumnsOf(s.stage.width), rows = RowsOf(s.stage.height);
-    if (!in.TakeLayer(s.stage.back, columns, rows) || !in.TakeLayer(s.stage.fore, columns, rows) ||
-        !in.TakeLayer(s.stage.hit, columns, rows) || in.Left() != 0)
+    bool taken = true;
+    for (const TLayerId id : AllLayerIds)
+        s.stage.Layer(id, [&](auto& cells, auto) { taken = taken && in.TakeLayer(cells, columns, rows); });
+    if (!taken || in.Left() != 0)
         return std::nullopt;
     return s;
 }

@@ -73,8 +73,7 @@ void BuildStageAtTheEdges(const TBitmap& picture)
 // The view at the top left and the layout picture, by the per-pixel rule.
 void CheckDrawing()
 {
-    const TViewOptions options{
-        .showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = LayerFore};
+    const TViewOptions options{.show = {true, true, true}, .hatchFore = true, .editLayer = TLayerId::Fore};
     CheckView(options);
     CheckViewWithEverything();
 

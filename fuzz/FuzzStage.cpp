@@ -30,8 +30,7 @@ std::unique_ptr<TBitmap> Pattern(int width, int height, int seed)
 
 void CheckViews()
 {
-    const TViewOptions options{
-        .showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = LayerFore};
+    const TViewOptions options{.show = {true, true, true}, .hatchFore = true, .editLayer = TLayerId::Fore};
     CheckView(options);
     CheckViewWithEverything();
     if (ViewPosX == 0 && ViewPosY == 0)
@@ -89,12 +88,10 @@ void CheckViewWithEverything()
 {
     TBitmap view;
     RenderStageView(view,
-        {.showBack = true,
-            .showFore = true,
-            .showHit = true,
+        {.show = {true, true, true},
             .showGrid = true,
             .hatchFore = true,
-            .editLayer = LayerFore,
+            .editLayer = TLayerId::Fore,
             .selectionTool = true});
     FUZZ_CHECK(view.Width() == ViewWidth && view.Height() == ViewHeight, "the view is 512 x 448");
     FUZZ_CHECK(view.Palette() == MapChipBmp->Palette(), "the view has the sheet's palette");
@@ -120,7 +117,7 @@ void SetUpStartState()
     ClipData = TChipLayer(2, 3, 9);
     ClipWidth = 2;
     ClipHeight = 3;
-    ClipLayer = LayerFore;
+    ClipLayer = TLayerId::Fore;
     PastePosX = 6;
     PastePosY = 7;
 }

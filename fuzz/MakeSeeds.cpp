@@ -106,8 +106,8 @@ int main(int argc, char** argv)
         QStringLiteral("/home/u/a.dat"), -1, 0, 2, 1765000000000};
     Write(out.filePath("snapshot/small.snapshot"), SnapshotBytes(snapshot));
 
-    TClipBlock fore{1, LayerFore, 3, 2, {4, 5}, {7, ChipNone, 60000, 1, 2, 3}};
-    TClipBlock all{3, LayerBack, 2, 1, {0, 9}, {1, 2, ChipNone, 5, 15, 200}};
+    TClipBlock fore{1, TLayerId::Fore, 3, 2, {4, 5}, {7, ChipNone, 60000, 1, 2, 3}};
+    TClipBlock all{3, TLayerId::Back, 2, 1, {0, 9}, {1, 2, ChipNone, 5, 15, 200}};
     Write(out.filePath("clip_block/fore-3x2.cells"), *ClipBlockBytes(fore));
     Write(out.filePath("clip_block/all-2x1.cells"), *ClipBlockBytes(all));
 

@@ -81,7 +81,7 @@ TBitmap ReferenceView(const TViewOptions& options)
     TBitmap view(ViewWidth, ViewHeight);
     view.SetPalette(MapChipBmp->Palette());
     view.Fill(BackdropIndex);
-    const bool hatch = options.hatchFore && options.editLayer == LayerFore;
+    const bool hatch = options.hatchFore && options.editLayer == TLayerId::Fore;
     for (int i = 0; i < ViewHeight / 16; ++i)
         for (int j = 0; j < ViewWidth / 16; ++j) {
             const int64_t column = int64_t(ViewPosX) * ScreenColumns + j, row = int64_t(ViewPosY) * ScreenRows + i;
@@ -89,13 +89,13 @@ TBitmap ReferenceView(const TViewOptions& options)
                 continue;
             const int c = int(column), r = int(row);
             TCell cell;
-            if (options.showBack)
+            if (options.show[TLayerId::Back])
                 cell.back = Unless(MapBack[c][r], ChipNone);
-            if (options.showFore) {
+            if (options.show[TLayerId::Fore]) {
                 cell.fore = Unless(MapFore[c][r], ChipNone);
                 cell.hatch = hatch;
             }
-            if (options.showHit)
+            if (options.show[TLayerId::Hit])
                 cell.hit = Unless(MapHit[c][r], HitNone);
             DrawCell(view, j * 16, i * 16, cell, MapChipBmp.get(), HitChipBmp.get());
         }

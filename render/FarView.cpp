@@ -109,7 +109,8 @@ public:
         int64_t cellStep = 1; // cells from one square to the next: 1, or out / 16 far out
         int64_t residueX = 0, residueY = 0; // of the view's cells modulo cellStep
         uint64_t sheet = 0;
-        bool showBack = false, showFore = false;
+        TByLayer<bool> shown; // every layer's box, drawn here or not
+
         bool operator==(const TKey&) const = default;
     };
 
@@ -139,8 +140,12 @@ public:
             // counted after them, and compared next time.
             TChecked& checked = checked_[size_t(FloorMod(q, slotsAcross))];
             const int32_t c = int32_t(q * step + key.residueX);
-            const TChecked now{q, firstRow, lastRow, MapBack.Identity(), MapFore.Identity(), MapBack.ColumnChanges(c),
-                MapFore.ColumnChanges(c)};
+            TChecked now{q, firstRow, lastRow, {}, {}};
+            for (const TLayerId id : AllLayerIds)
+                StageLayer(id, [&](const auto& cells, auto) {
+                    now.identity[id] = cells.Identity();
+                    now.changes[id] = cells.ColumnChanges(c);
+                });
             // Rows [from, to] compared, in runs of slots that do not wrap round.
             const size_t column = cellsOf(q);
             const auto compare = [&](int64_t from, int64_t to) {
@@ -245,19 +250,18 @@ private:
     // edges shows one square more than it holds whole; multiples of every square's side.
     static constexpr int Width = ViewWidth + CellSize, Height = ViewHeight + CellSize;
 
-    // What a column of slots was last compared for: its square column and rows, and the layers'
-    // identities and counts of that column's changes then. While they stand, the kept values of
+    // What a column of slots was last compared for: its square column and rows, and every layer's
+    // identity and count of that column's changes then. While they stand, the kept values of
     // those rows are their cells' values, and only rows newly shown need be read.
     struct TChecked {
         int64_t column = INT64_MIN, firstRow = 0, lastRow = -1;
-        uint64_t backIdentity = 0, foreIdentity = 0;
-        uint32_t backChanges = 0, foreChanges = 0;
+        TByLayer<uint64_t> identity;
+        TByLayer<uint32_t> changes;
 
         // The same column, nothing written in it since: the rows compared then need no look.
         bool Unchanged(const TChecked& now) const
         {
-            return column == now.column && backIdentity == now.backIdentity && foreIdentity == now.foreIdentity &&
-                backChanges == now.backChanges && foreChanges == now.foreChanges;
+            return column == now.column && identity == now.identity && changes == now.changes;
         }
     };
 
@@ -276,7 +280,8 @@ void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewO
     const int step = out % CellSize == 0 ? CellSize : CellSize % out == 0 ? int(out) : 1;
     const int phaseX = int(FloorMod(place.left, step)), phaseY = int(FloorMod(place.top, step));
     const TReducedChips& chips = ReducedChipsOf(sheet, step, phaseX, phaseY);
-    const TReducedLayer back = chips.Back(options.showBack), fore = chips.Fore(options.showFore);
+    const TReducedLayer back = chips.Back(options.show[TLayerId::Back]),
+                        fore = chips.Fore(options.show[TLayerId::Fore]);
     uint8_t* const pixels = view.ScanLine(0); // rows one after the other
 
     // The view pixels that show the stage, [x0, x1) x [y0, y1); the rest the backdrop.
@@ -307,6 +312,6 @@ void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewO
     static TFarMemo memo;
     const int64_t cellStep = std::max<int64_t>(out / CellSize, 1);
     const TFarMemo::TKey key{out, phaseX, phaseY, cellStep, FloorMod(FloorDiv(place.left, CellSize), cellStep),
-        FloorMod(FloorDiv(place.top, CellSize), cellStep), sheet.Version(), options.showBack, options.showFore};
+        FloorMod(FloorDiv(place.top, CellSize), cellStep), sheet.Version(), options.show};
     memo.Draw(pixels, key, place, x0, x1, y0, y1, chips, back, fore);
 }

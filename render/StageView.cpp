@@ -164,7 +164,7 @@ void DrawClipBlockPreview(TBitmap& view, const TClipBlock& block, int64_t column
         return;
     for (int32_t k = 0; k < block.layers; ++k) {
         const TPreviewBlock layer{block.values.data() + size_t(k) * block.CellsPerLayer(), block.width, block.height,
-            block.LayerAt(k) == LayerHit, k > 0};
+            block.LayerAt(k) == TLayerId::Hit, k > 0};
         DrawBlockPreview(view, layer, column, row);
     }
 }

@@ -3,6 +3,7 @@
 // with the chip sheet's palette.
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
+#include "stage/Stage.h"
 
 #include <QRgb>
 #include <cstdint>
@@ -10,12 +11,11 @@
 struct TClipBlock;
 
 struct TViewOptions {
-    bool showBack = true; // "背景を表示する"
-    bool showFore = false; // "前景を表示する"
-    bool showHit = false; // "当たり判定を表示する"
+    // The layers shown, by layer: "背景を表示する", "前景を表示する", "当たり判定を表示する".
+    TByLayer<bool> show{{true, false, false}};
     bool showGrid = false; // "グリッドを表示する"
     bool hatchFore = true; // "前景編集時に背景網掛け"
-    int editLayer = 0; // the edit layer choice
+    TLayerId editLayer = TLayerId::Back; // the edit layer choice
     bool selectionTool = false; // the view as the selection tool shows it: with the selection's frame
 };
 

@@ -67,15 +67,15 @@ inline TViewCell ViewCellAt(const TViewOptions& options, bool hatch, const TBitm
     const TChipLayer& fore = MapFore;
     const THitLayer& hit = MapHit;
     TViewCell cell;
-    if (options.showBack && back[c][r] != ChipNone)
+    if (options.show[TLayerId::Back] && back[c][r] != ChipNone)
         cell.back = ChipRowsOf(back[c][r], &sheet);
-    if (options.showFore) {
+    if (options.show[TLayerId::Fore]) {
         if (fore[c][r] != ChipNone)
             cell.fore = ChipRowsOf(fore[c][r], &sheet);
         else
             cell.hatch = hatch;
     }
-    if (options.showHit && hit[c][r] != HitNone)
+    if (options.show[TLayerId::Hit] && hit[c][r] != HitNone)
         cell.hit = ChipRowsOf(hit[c][r], HitChipBmp.get());
     cell.wholeChips = cell.back.WholeOrNone() && cell.fore.WholeOrNone() && cell.hit.WholeOrNone();
     return cell;
@@ -84,5 +84,5 @@ inline TViewCell ViewCellAt(const TViewOptions& options, bool hatch, const TBitm
 // The hatch is on: the foreground shown, the hatch box checked and the foreground edited.
 inline bool HatchOn(const TViewOptions& options)
 {
-    return options.showFore && options.hatchFore && options.editLayer == LayerFore;
+    return options.show[TLayerId::Fore] && options.hatchFore && options.editLayer == TLayerId::Fore;
 }

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-TCellChanges WriteBlock(std::span<const int> layers, std::span<const uint16_t> values, int32_t width, int32_t height,
-    int64_t column, int64_t row, TStampStroke* stroke)
+TCellChanges WriteBlock(std::span<const TLayerId> layers, std::span<const uint16_t> values, int32_t width,
+    int32_t height, int64_t column, int64_t row, TStampStroke* stroke)
 {
     TCellChanges changes;
     const size_t perLayer = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     if (perLayer == 0 || values.size() != perLayer * layers.size())
         return changes;
     for (size_t k = 0; k < layers.size(); ++k) {
-        const int layer = layers[k];
+        const TLayerId layer = layers[k];
         const uint16_t* block = values.data() + k * perLayer;
-        WithEditLayer(layer, [&](const auto& cells, auto empty) {
+        StageLayer(layer, [&](const auto& cells, auto empty) {
             using Cell = decltype(empty);
             const int64_t left = std::max<int64_t>(column, 0), top = std::max<int64_t>(row, 0);
             const int64_t right = std::min<int64_t>(column + width, cells.Columns());

@@ -51,7 +51,7 @@ void PutRegion(const TRegionChange& change, bool before)
     if (before && change.before.empty())
         return;
     const bool each = before && change.before.size() > 1;
-    WithEditLayer(change.layer, [&](auto& cells, auto empty) {
+    StageLayer(change.layer, [&](auto& cells, auto empty) {
         using Cell = decltype(empty);
         const Cell value = Cell(before ? change.before[0] : change.after);
         size_t next = 0; // the value before of the run's first cell

@@ -74,7 +74,7 @@ private:
 
 // What a fill changed: the cells of one layer, the values they held and the value they hold now.
 struct TRegionChange {
-    int layer = LayerBack;
+    TLayerId layer = TLayerId::Back;
     TCellRegion cells;
     // One value that every cell held, or one for each cell in the order of ForEachRun.
     std::vector<uint16_t> before;

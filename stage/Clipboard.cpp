@@ -24,7 +24,7 @@ void Apply(const TCellChanges& changes)
         WriteLayerCell(change.layer, change.cell, change.after);
 }
 
-bool NamesALayer(int layer) { return layer == LayerBack || layer == LayerFore || layer == LayerHit; }
+bool NamesALayer(TLayerId layer) { return LayerIdOf(int(layer)).has_value(); }
 
 } // namespace
 
@@ -36,20 +36,20 @@ void TClipBlock::Flip(bool leftRight)
         FlipBlock(values.data() + size_t(k) * CellsPerLayer(), width, height, leftRight);
 }
 
-std::optional<TClipBlock> CopyBlock(const TRect& rect, int layer, bool allLayers)
+std::optional<TClipBlock> CopyBlock(const TRect& rect, TLayerId layer, bool allLayers)
 {
     if (!SelectionValid(rect) || (!allLayers && !NamesALayer(layer)))
         return std::nullopt;
     const TRect part = OnStage(rect);
     TClipBlock block;
-    block.layers = allLayers ? TClipBlock::AllLayers : 1;
-    block.layer = allLayers ? LayerBack : layer;
+    block.layers = allLayers ? LayerCount : 1;
+    block.layer = allLayers ? TLayerId::Back : layer;
     block.width = part.Right - part.Left;
     block.height = part.Bottom - part.Top;
     block.origin = {part.Left, part.Top};
     block.values.reserve(block.CellsPerLayer() * size_t(block.layers));
     for (int32_t k = 0; k < block.layers; ++k)
-        WithEditLayer(block.LayerAt(k), [&](const auto& cells, auto) {
+        StageLayer(block.LayerAt(k), [&](const auto& cells, auto) {
             for (int32_t c = part.Left; c < part.Right; ++c)
                 block.values.insert(block.values.end(), cells[c] + part.Top, cells[c] + part.Bottom);
         });
@@ -87,12 +87,12 @@ void SetClipboard(TClipBlock block)
     ClipData.Swap(data);
     ClipWidth = width;
     ClipHeight = height;
-    ClipLayer = all ? LayerBack : block.layer;
+    ClipLayer = all ? TLayerId::Back : block.layer;
     ClipOrigin = all ? all->origin : block.origin;
     ClipAllLayers = std::move(all);
 }
 
-bool CopySelection(int layer)
+bool CopySelection(TLayerId layer)
 {
     std::optional<TClipBlock> block = CopyBlock(SelRect, layer);
     if (!block)
@@ -101,16 +101,16 @@ bool CopySelection(int layer)
     return true;
 }
 
-TCellChanges EmptyCells(const TRect& rect, int layer, bool allLayers)
+TCellChanges EmptyCells(const TRect& rect, TLayerId layer, bool allLayers)
 {
     TCellChanges changes;
     if (!SelectionValid(rect))
         return changes;
     const TRect part = OnStage(rect);
-    for (int index : {LayerBack, LayerFore, LayerHit}) {
+    for (const TLayerId index : AllLayerIds) {
         if (!allLayers && index != layer)
             continue;
-        WithEditLayer(index, [&](const auto& cells, auto empty) {
+        StageLayer(index, [&](const auto& cells, auto empty) {
             for (int32_t c = part.Left; c < part.Right; ++c)
                 for (int32_t r = part.Top; r < part.Bottom; ++r)
                     if (cells[c][r] != empty)
@@ -121,7 +121,7 @@ TCellChanges EmptyCells(const TRect& rect, int layer, bool allLayers)
     return changes;
 }
 
-TCellChanges CutSelection(int layer)
+TCellChanges CutSelection(TLayerId layer)
 {
     if (!SelectionValid(SelRect) || !CopySelection(layer))
         return {};
@@ -133,7 +133,7 @@ TCellChanges PasteBlock(const TClipBlock& block, int64_t column, int64_t row)
     // Checked here too, so that a block's count of layers is believed only with its values.
     if (block.Empty() || block.values.size() != block.CellsPerLayer() * size_t(block.layers))
         return {};
-    std::vector<int> layers;
+    std::vector<TLayerId> layers;
     for (int32_t k = 0; k < block.layers; ++k)
         layers.push_back(block.LayerAt(k));
     return WriteBlock(layers, block.values, block.width, block.height, column, row);
@@ -146,7 +146,7 @@ std::optional<TCellChanges> PasteClip()
     return PasteBlock(ClipboardBlock(), PastePosX, PastePosY);
 }
 
-TCellChanges MoveCells(const TRect& rect, int layer, bool allLayers, int64_t dx, int64_t dy)
+TCellChanges MoveCells(const TRect& rect, TLayerId layer, bool allLayers, int64_t dx, int64_t dy)
 {
     const std::optional<TClipBlock> block = CopyBlock(rect, layer, allLayers);
     if (!block || block->Empty() || (dx == 0 && dy == 0))

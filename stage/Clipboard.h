@@ -14,9 +14,8 @@
 // A block of cells as the clipboard holds it and as it travels between editors: one layer, or
 // the background, foreground and hit layers together.
 struct TClipBlock {
-    static constexpr int32_t AllLayers = 3;
-    int32_t layers = 1; // 1 or AllLayers
-    int32_t layer = LayerBack; // a block of one layer: the edit layer it was copied from
+    int32_t layers = 1; // 1 or LayerCount
+    TLayerId layer = TLayerId::Back; // a block of one layer: the layer it was copied from
     int32_t width = 0;
     int32_t height = 0;
     TCell origin; // its top-left cell where it was copied from
@@ -25,8 +24,8 @@ struct TClipBlock {
     std::vector<uint16_t> values;
 
     bool Empty() const { return width <= 0 || height <= 0; }
-    // The edit layer of the block's k-th layer.
-    int LayerAt(int32_t k) const { return layers == 1 ? layer : k; }
+    // The layer of the block's k-th layer; a block of every layer holds them in AllLayerIds' order.
+    TLayerId LayerAt(int32_t k) const { return layers == 1 ? layer : TLayerId(k); }
     size_t CellsPerLayer() const { return size_t(width) * size_t(height); }
     uint16_t At(int32_t k, int32_t i, int32_t j) const
     {
@@ -44,12 +43,12 @@ inline std::optional<TClipBlock> ClipAllLayers;
 
 // Fills the clipboard (ClipData, ClipWidth, ClipHeight, ClipLayer) with the cells of SelRect in
 // the edit layer; hit values are zero-extended. False, changing nothing, without a valid
-// selection or when the index names no layer. The selection stays.
-bool CopySelection(int layer);
+// selection or when the id names no layer. The selection stays.
+bool CopySelection(TLayerId layer);
 
 // Copies, then empties the copied cells of the edit layer. The cells it emptied; none without a
 // valid selection, and none for cells that were empty already.
-TCellChanges CutSelection(int layer);
+TCellChanges CutSelection(TLayerId layer);
 
 // Writes the clipboard into layer ClipLayer (all three for a block of all layers) with its
 // top-left value at (PastePosX, PastePosY); the hit layer takes the low 8 bits. The cells whose
@@ -58,9 +57,9 @@ TCellChanges CutSelection(int layer);
 std::optional<TCellChanges> PasteClip();
 
 // The cells of rect in the edit layer, or in all three layers with allLayers, cut down to the
-// stage. Nothing when rect is no valid selection or the index names no layer (allLayers needs
+// stage. Nothing when rect is no valid selection or the id names no layer (allLayers needs
 // none); a block of no cells when none of rect lies on the stage.
-std::optional<TClipBlock> CopyBlock(const TRect& rect, int layer, bool allLayers = false);
+std::optional<TClipBlock> CopyBlock(const TRect& rect, TLayerId layer, bool allLayers = false);
 
 // The clipboard's contents as a block (empty while the clipboard is), and a block put into it.
 TClipBlock ClipboardBlock();
@@ -72,10 +71,10 @@ TCellChanges PasteBlock(const TClipBlock& block, int64_t column, int64_t row);
 
 // Empties the cells of rect on the stage in the edit layer, or in all three layers. The cells it
 // emptied.
-TCellChanges EmptyCells(const TRect& rect, int layer, bool allLayers = false);
+TCellChanges EmptyCells(const TRect& rect, TLayerId layer, bool allLayers = false);
 
 // Moves the cells of rect (cut down to the stage) by (dx, dy): the block lands at its new place,
 // as much of it as lies on the stage, and the cells it left that it does not cover become empty.
 // One record of every cell that changed, each cell once with its first and its last value, so
 // that undoing it restores both places.
-TCellChanges MoveCells(const TRect& rect, int layer, bool allLayers, int64_t dx, int64_t dy);
+TCellChanges MoveCells(const TRect& rect, TLayerId layer, bool allLayers, int64_t dx, int64_t dy);

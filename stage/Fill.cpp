@@ -71,7 +71,7 @@ template <typename Layer> TRect AreaOf(const Layer& cells, const std::optional<T
 // cell of the area: set once the cell is known to be in the region. Every run is marked whole as
 // soon as it is found, so a run is found once, and a run beside a marked cell is a marked run.
 template <typename Layer, typename Cell>
-std::optional<TRegionChange> FindRegion(const Layer& cells, int layer, TCell seed, Cell value, const TRect& area)
+std::optional<TRegionChange> FindRegion(const Layer& cells, TLayerId layer, TCell seed, Cell value, const TRect& area)
 {
     const Cell before = cells[seed.column][seed.row];
     if (before == value)
@@ -175,10 +175,11 @@ std::optional<TRegionChange> FindRegion(const Layer& cells, int layer, TCell see
 
 } // namespace
 
-std::optional<TRegionChange> FindFillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
+std::optional<TRegionChange> FindFillRegion(
+    TLayerId layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
 {
     std::optional<TRegionChange> change;
-    WithEditLayer(layer, [&](const auto& cells, auto empty) {
+    StageLayer(layer, [&](const auto& cells, auto empty) {
         using Cell = decltype(empty);
         const TRect area = AreaOf(cells, within);
         if (cell.column < area.Left || cell.column >= area.Right || cell.row < area.Top || cell.row >= area.Bottom)
@@ -188,7 +189,7 @@ std::optional<TRegionChange> FindFillRegion(int layer, TCell cell, uint16_t valu
     return change;
 }
 
-std::optional<TRegionChange> FillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
+std::optional<TRegionChange> FillRegion(TLayerId layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
 {
     // The record first: when memory for it runs out, no cell has changed.
     std::optional<TRegionChange> change = FindFillRegion(layer, cell, value, within);
@@ -197,10 +198,10 @@ std::optional<TRegionChange> FillRegion(int layer, TCell cell, uint16_t value, c
     return change;
 }
 
-std::optional<TRegionChange> FillRectangle(int layer, const TRect& rect, uint16_t value)
+std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, uint16_t value)
 {
     std::optional<TRegionChange> change;
-    WithEditLayer(layer, [&](auto& cells, auto empty) {
+    StageLayer(layer, [&](auto& cells, auto empty) {
         using Cell = decltype(empty);
         const TRect area = AreaOf(cells, rect);
         if (area.Left >= area.Right || area.Top >= area.Bottom)

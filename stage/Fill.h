@@ -8,7 +8,7 @@
 
 // Stores value in the 4-connected region of cells of the edit layer that hold the value of cell
 // and that lie inside `within` (a rectangle of cells; the whole layer when there is none); the
-// hit layer takes the low 8 bits. Nothing, changing nothing, when the index names no layer, the
+// hit layer takes the low 8 bits. Nothing, changing nothing, when the id names no layer, the
 // cell lies outside the layer or outside `within`, or it holds the value already.
 //
 // A scan-line fill down the columns (the layers' order) with a mark for every cell it reached,
@@ -16,12 +16,13 @@
 // takes at most three eighths of a byte a cell of `within`: a bit a cell for the mark, as much
 // again for the runs still to look at, and for a region of more such runs than that (a comb) one
 // more bit a cell.
-std::optional<TRegionChange> FillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within);
+std::optional<TRegionChange> FillRegion(TLayerId layer, TCell cell, uint16_t value, const std::optional<TRect>& within);
 
 // The change FillRegion would make, found without changing any cell (the work of the fill, which
 // may run on a thread of its own while the layer is only read); PutRegionAfter makes it.
-std::optional<TRegionChange> FindFillRegion(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within);
+std::optional<TRegionChange> FindFillRegion(
+    TLayerId layer, TCell cell, uint16_t value, const std::optional<TRect>& within);
 
 // Stores value in every cell of the rectangle of cells `rect` (Right and Bottom exclusive, cut
 // down to the layer); the hit layer takes the low 8 bits. Nothing when no cell changed.
-std::optional<TRegionChange> FillRectangle(int layer, const TRect& rect, uint16_t value);
+std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, uint16_t value);

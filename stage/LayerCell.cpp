@@ -15,22 +15,22 @@ TRect CellsSpanning(TCell a, TCell b)
         std::max(a.row, b.row) + 1};
 }
 
-uint16_t EmptyValue(int layer) { return layer == LayerHit ? HitNone : ChipNone; }
+uint16_t EmptyValue(TLayerId layer) { return layer == TLayerId::Hit ? HitNone : ChipNone; }
 
-std::optional<uint16_t> ReadLayerCell(int layer, TCell cell)
+std::optional<uint16_t> ReadLayerCell(TLayerId layer, TCell cell)
 {
     std::optional<uint16_t> value;
-    WithEditLayer(layer, [&](const auto& cells, auto) {
+    StageLayer(layer, [&](const auto& cells, auto) {
         if (cells.Contains(cell.column, cell.row))
             value = cells[cell.column][cell.row];
     });
     return value;
 }
 
-std::optional<TCellChange> WriteLayerCell(int layer, TCell cell, uint16_t value)
+std::optional<TCellChange> WriteLayerCell(TLayerId layer, TCell cell, uint16_t value)
 {
     std::optional<TCellChange> change;
-    WithEditLayer(layer, [&](auto& cells, auto empty) {
+    StageLayer(layer, [&](auto& cells, auto empty) {
         using Cell = decltype(empty);
         if (!cells.Contains(cell.column, cell.row))
             return;

@@ -1,6 +1,6 @@
 #pragma once
-// One cell of the stage, the layer that an edit layer index names, and the record of a cell that
-// an edit changed. The edit operations report the cells they changed so that a caller can tell a
+// One cell of the stage, the cells of a layer read and written by its id, and the record of a cell
+// that an edit changed. The edit operations report the cells they changed so that a caller can tell a
 // press that changed nothing from one that did, and keep the old and new values.
 #include "stage/Stage.h"
 
@@ -17,7 +17,7 @@ struct TCell {
 // One cell of one layer that an edit changed, with its value before and after. Hit values are
 // zero-extended to 16 bits.
 struct TCellChange {
-    int layer = LayerBack;
+    TLayerId layer = TLayerId::Back;
     TCell cell;
     uint16_t before = 0;
     uint16_t after = 0;
@@ -35,26 +35,14 @@ TRect CellsSpanning(TCell a, TCell b);
 // has pixels in a last, partial cell that no layer holds.
 std::optional<TCell> StageCell(int64_t column, int64_t row);
 
-// The empty value of an edit layer: ChipNone in the chip layers, HitNone in the hit layer.
-uint16_t EmptyValue(int layer);
+// The empty value of a layer: ChipNone in the chip layers, HitNone in the hit layer.
+uint16_t EmptyValue(TLayerId layer);
 
-// The value of a cell of the layer that an edit layer index names. Nothing when the index names
-// no layer or the cell lies outside it.
-std::optional<uint16_t> ReadLayerCell(int layer, TCell cell);
+// The value of a cell of a layer of the stage being edited. Nothing when the id names no layer or
+// the cell lies outside it.
+std::optional<uint16_t> ReadLayerCell(TLayerId layer, TCell cell);
 
-// Stores a value in a cell of the layer that an edit layer index names; the hit layer takes its
-// low 8 bits. The change when the cell held another value; nothing when it already held this
-// one, or when the index names no layer or the cell lies outside it (nothing is written then).
-std::optional<TCellChange> WriteLayerCell(int layer, TCell cell, uint16_t value);
-
-// Calls use(layer, empty value) with the layer that an edit layer index names; nothing for an
-// index that names none.
-template <typename Use> void WithEditLayer(int index, Use use)
-{
-    switch (index) {
-    case LayerBack: use(MapBack, ChipNone); break;
-    case LayerFore: use(MapFore, ChipNone); break;
-    case LayerHit: use(MapHit, HitNone); break;
-    default: break;
-    }
-}
+// Stores a value in a cell of a layer of the stage being edited; the hit layer takes its low 8
+// bits. The change when the cell held another value; nothing when it already held this one, or
+// when the id names no layer or the cell lies outside it (nothing is written then).
+std::optional<TCellChange> WriteLayerCell(TLayerId layer, TCell cell, uint16_t value);

@@ -45,33 +45,40 @@ TCell MovePointerTo(int X, int Y)
 
 TCell PointerCell() { return {MousePosX / CellSize, MousePosY / CellSize}; }
 
-uint16_t PenValue(int layer) { return layer == LayerHit ? uint8_t(CurHitChip) : uint16_t(CurMapChip); }
+uint16_t PenValue(TLayerId layer) { return layer == TLayerId::Hit ? uint8_t(CurHitChip) : uint16_t(CurMapChip); }
 
-std::optional<TCellChange> PaintCell(int layer, TCell cell) { return WriteLayerCell(layer, cell, PenValue(layer)); }
+std::optional<TCellChange> PaintCell(TLayerId layer, TCell cell)
+{
+    return WriteLayerCell(layer, cell, PenValue(layer));
+}
 
-std::optional<TCellChange> EraseCell(int layer, TCell cell) { return WriteLayerCell(layer, cell, EmptyValue(layer)); }
+std::optional<TCellChange> EraseCell(TLayerId layer, TCell cell)
+{
+    return WriteLayerCell(layer, cell, EmptyValue(layer));
+}
 
-bool PickChip(int layer, TCell cell)
+bool PickChip(TLayerId layer, TCell cell)
 {
     const std::optional<uint16_t> value = ReadLayerCell(layer, cell);
     if (!value)
         return false;
-    if (layer == LayerHit) {
+    if (layer == TLayerId::Hit) {
         CurHitChip = *value;
         return true;
     }
-    const int other = layer == LayerBack ? LayerFore : LayerBack;
+    const TLayerId other = layer == TLayerId::Back ? TLayerId::Fore : TLayerId::Back;
     CurMapChip = *value != ChipNone ? *value : ReadLayerCell(other, cell).value_or(ChipNone);
     return true;
 }
 
 TCellChanges SwapChipLayers(TCell cell)
 {
-    const std::optional<uint16_t> back = ReadLayerCell(LayerBack, cell), fore = ReadLayerCell(LayerFore, cell);
+    const std::optional<uint16_t> back = ReadLayerCell(TLayerId::Back, cell),
+                                  fore = ReadLayerCell(TLayerId::Fore, cell);
     if (!back || !fore || *back == *fore)
         return {};
     // The record first: when memory for it runs out, no cell has changed.
-    TCellChanges changes{{LayerBack, cell, *back, *fore}, {LayerFore, cell, *fore, *back}};
+    TCellChanges changes{{TLayerId::Back, cell, *back, *fore}, {TLayerId::Fore, cell, *fore, *back}};
     for (const TCellChange& change : changes)
         WriteLayerCell(change.layer, change.cell, change.after);
     return changes;

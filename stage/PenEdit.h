@@ -24,18 +24,18 @@ TCell PointerCell();
 
 // What the pen puts down in an edit layer: the low 16 bits of CurMapChip in the chip layers,
 // the low 8 bits of CurHitChip in the hit layer.
-uint16_t PenValue(int layer);
+uint16_t PenValue(TLayerId layer);
 
 // Paint stores the pen value, erase the empty value, in a cell of the edit layer. The change,
 // or nothing when the cell already held that value or lies off the stage.
-std::optional<TCellChange> PaintCell(int layer, TCell cell);
-std::optional<TCellChange> EraseCell(int layer, TCell cell);
+std::optional<TCellChange> PaintCell(TLayerId layer, TCell cell);
+std::optional<TCellChange> EraseCell(TLayerId layer, TCell cell);
 
 // Takes the cell's value of the edit layer as the current chip: CurMapChip from a chip layer,
 // where an empty cell gives the other chip layer's value (even when that is empty too), or
 // CurHitChip from the hit layer. Values are taken unsigned. False, changing nothing, when the
-// index names no layer or the cell lies off the stage.
-bool PickChip(int layer, TCell cell);
+// id names no layer or the cell lies off the stage.
+bool PickChip(TLayerId layer, TCell cell);
 
 // Exchanges the background and foreground values of a cell; the hit layer stays. The changed
 // cells: none when both hold the same value or the cell lies off the stage.

@@ -18,7 +18,7 @@ void ResetStage()
     SelRect = {};
     ClipData = {};
     ClipWidth = ClipHeight = 0;
-    ClipLayer = 0;
+    ClipLayer = TLayerId::Back;
     PastePosX = PastePosY = 0;
     MapChipBmp.reset();
     HitChipBmp.reset();

@@ -6,9 +6,11 @@
 #include "stage/Layer.h"
 #include "stage/ViewZoom.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // Geometry: a cell is 16 x 16 pixels, a screen 256 x 224 (16 x 14 cells), the view two screens
 // by two.
@@ -27,13 +29,42 @@ constexpr uint8_t HitNone = 15;
 // The three layers of a stage, in the order the files and the edit layer choice give them.
 enum class TLayerId : int { Back, Fore, Hit };
 
-// Edit layers, the item indices of the edit layer choice.
-constexpr int LayerBack = 0;
-constexpr int LayerFore = 1;
-constexpr int LayerHit = 2;
+// Every layer, in that order: loops over the layers go through this, so that none is left out.
+constexpr std::array<TLayerId, 3> AllLayerIds{TLayerId::Back, TLayerId::Fore, TLayerId::Hit};
+constexpr int32_t LayerCount = int32_t(AllLayerIds.size());
+
+// The layer a number read from outside names (a file, the edit layer choice's item index);
+// nothing for a number that names none.
+constexpr std::optional<TLayerId> LayerIdOf(int64_t n)
+{
+    return n >= 0 && n < LayerCount ? std::optional<TLayerId>(TLayerId(n)) : std::nullopt;
+}
+
+// One value for each layer, indexed by its id.
+template <typename T> struct TByLayer {
+    std::array<T, AllLayerIds.size()> values{};
+    constexpr T& operator[](TLayerId id) { return values[size_t(id)]; }
+    constexpr const T& operator[](TLayerId id) const { return values[size_t(id)]; }
+    friend bool operator==(const TByLayer&, const TByLayer&) = default;
+};
 
 using TChipLayer = TLayer<uint16_t>;
 using THitLayer = TLayer<uint8_t>;
+
+// Calls use(cells, empty) with the one of three layers that id names and its empty value, typed
+// as its cells are (ChipNone as uint16_t, HitNone as uint8_t), so that what use does to the cells
+// is compiled for each kind of layer and loops inside it test no layer; an id that names no layer
+// calls nothing. The switch names every layer: a layer added to TLayerId and not here is a
+// warning, not a layer silently left out.
+template <typename Chips, typename Hits, typename Use>
+void VisitLayer(TLayerId id, Chips& back, Chips& fore, Hits& hit, Use&& use)
+{
+    switch (id) {
+    case TLayerId::Back: use(back, uint16_t(ChipNone)); break;
+    case TLayerId::Fore: use(fore, uint16_t(ChipNone)); break;
+    case TLayerId::Hit: use(hit, uint8_t(HitNone)); break;
+    }
+}
 
 // The stage, in pixels; StageWidth div 16 columns of StageHeight div 16 cells in every layer.
 inline int32_t StageWidth;
@@ -41,6 +72,12 @@ inline int32_t StageHeight;
 inline TChipLayer MapBack;
 inline TChipLayer MapFore;
 inline THitLayer MapHit;
+
+// The layer of the stage being edited that id names, as VisitLayer gives it.
+template <typename Use> void StageLayer(TLayerId id, Use&& use)
+{
+    VisitLayer(id, MapBack, MapFore, MapHit, std::forward<Use>(use));
+}
 
 // Editor state.
 inline int32_t CurMapChip;
@@ -55,7 +92,7 @@ inline TPoint SelStart, SelEnd;
 inline TRect SelRect;
 inline TChipLayer ClipData;
 inline int32_t ClipWidth, ClipHeight;
-inline int32_t ClipLayer;
+inline TLayerId ClipLayer = TLayerId::Back;
 inline int32_t PastePosX, PastePosY;
 inline std::unique_ptr<TBitmap> MapChipBmp;
 inline std::unique_ptr<TBitmap> HitChipBmp;

@@ -23,11 +23,19 @@ struct TStageLayers {
         hit.Swap(MapHit);
     }
 
+    // Calls use(cells, empty) with the layer id names, as VisitLayer does.
+    template <typename Use> void Layer(TLayerId id, Use&& use) { VisitLayer(id, back, fore, hit, use); }
+    template <typename Use> void Layer(TLayerId id, Use&& use) const { VisitLayer(id, back, fore, hit, use); }
+
     // The bytes the cells take.
     size_t CellBytes() const
     {
-        const auto cells = [](const auto& layer) { return size_t(layer.Columns()) * size_t(layer.Rows()); };
-        return cells(back) * sizeof(uint16_t) + cells(fore) * sizeof(uint16_t) + cells(hit) * sizeof(uint8_t);
+        size_t bytes = 0;
+        for (const TLayerId id : AllLayerIds)
+            Layer(id, [&](const auto& cells, auto empty) {
+                bytes += size_t(cells.Columns()) * size_t(cells.Rows()) * sizeof(empty);
+            });
+        return bytes;
     }
 
     // A copy of the stage being edited.
@@ -63,6 +71,9 @@ struct TStageRef {
         : width(width), height(height), back(back), fore(fore), hit(hit)
     {
     }
+    // Calls use(cells, empty) with the layer id names, as VisitLayer does.
+    template <typename Use> void Layer(TLayerId id, Use&& use) const { VisitLayer(id, back, fore, hit, use); }
+
     // The stage being edited.
     static TStageRef OfStage() { return {StageWidth, StageHeight, MapBack, MapFore, MapHit}; }
 };

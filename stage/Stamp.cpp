@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-bool StampCovers(int layer)
+bool StampCovers(TLayerId layer)
 {
     const bool block = PenStamp.values.size() > 1;
-    return block && (layer == LayerHit ? PenStamp.hit : !PenStamp.hit && (layer == LayerBack || layer == LayerFore));
+    return block &&
+        (layer == TLayerId::Hit ? PenStamp.hit : !PenStamp.hit && (layer == TLayerId::Back || layer == TLayerId::Fore));
 }
 
 bool DropStamp()
@@ -31,15 +32,15 @@ void TakeStampFromSheet(const TRect& chips)
     PenStamp = std::move(stamp);
 }
 
-bool TakeStampFromLayer(int layer, const TRect& rect)
+bool TakeStampFromLayer(TLayerId layer, const TRect& rect)
 {
     bool taken = false;
-    WithEditLayer(layer, [&](const auto& cells, auto) {
+    StageLayer(layer, [&](const auto& cells, auto) {
         const int32_t left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
         const int32_t right = std::min(rect.Right, cells.Columns()), bottom = std::min(rect.Bottom, cells.Rows());
         if (right <= left || bottom <= top || int64_t(right - left) * (bottom - top) < 2)
             return;
-        TStamp stamp{right - left, bottom - top, {}, layer == LayerHit, std::nullopt};
+        TStamp stamp{right - left, bottom - top, {}, layer == TLayerId::Hit, std::nullopt};
         stamp.values.reserve(size_t(stamp.width) * size_t(stamp.height));
         for (int32_t c = left; c < right; ++c)
             stamp.values.insert(stamp.values.end(), cells[c] + top, cells[c] + bottom);
@@ -92,7 +93,7 @@ bool TStampStroke::First(int32_t column, int32_t row)
     return true;
 }
 
-TCellChanges PutStamp(int layer, int64_t column, int64_t row, TStampStroke& stroke)
+TCellChanges PutStamp(TLayerId layer, int64_t column, int64_t row, TStampStroke& stroke)
 {
     const TStamp& stamp = PenStamp;
     return WriteBlock({&layer, 1}, stamp.values, stamp.width, stamp.height, column, row, &stroke);

@@ -28,7 +28,7 @@ inline TStamp PenStamp;
 // The pen puts a block down on this edit layer: the stamp has more than one cell and holds values
 // of the layer's kind (chips for the background and foreground, hit values for the hit layer).
 // Elsewhere the pen paints the current chip.
-bool StampCovers(int layer);
+bool StampCovers(TLayerId layer);
 
 // The stamp becomes one cell again. True when it was a block.
 bool DropStamp();
@@ -38,9 +38,9 @@ bool DropStamp();
 void TakeStampFromSheet(const TRect& chips);
 
 // The stamp of the cells of rect in the edit layer, cut down to the layer (hit values as they
-// are). False, changing nothing, when the index names no layer or less than two cells of rect lie
+// are). False, changing nothing, when the id names no layer or less than two cells of rect lie
 // on it: a single cell is picked as the current chip (PickChip).
-bool TakeStampFromLayer(int layer, const TRect& rect);
+bool TakeStampFromLayer(TLayerId layer, const TRect& rect);
 
 // Flips the stamp left to right, or top to bottom. False, changing nothing, for a stamp of one
 // cell.
@@ -69,4 +69,4 @@ private:
 // Puts the stamp down on the edit layer with its top-left cell at (column, row), cut at the
 // layer's edges and leaving out the cells the stroke painted already; the hit layer takes the low
 // 8 bits. The cells whose value changed; none for a stamp of one cell.
-TCellChanges PutStamp(int layer, int64_t column, int64_t row, TStampStroke& stroke);
+TCellChanges PutStamp(TLayerId layer, int64_t column, int64_t row, TStampStroke& stroke);

@@ -25,7 +25,7 @@ void FillStage(TForm1& form)
     FillStageForBench();
     for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
         box->SetChecked(true);
-    form.RadioEdit->SetItemIndex(LayerFore);
+    form.RadioEdit->SetItemIndex(int(TLayerId::Fore));
 }
 
 void Send(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
@@ -116,7 +116,7 @@ void BM_PastePreviewFollowsPointer(benchmark::State& state)
     TForm1& form = shown.form;
     const std::vector<QPoint>& path = shown.path;
 
-    TClipBlock block{1, LayerFore, 64, 64, {0, 0}, {}};
+    TClipBlock block{1, TLayerId::Fore, 64, 64, {0, 0}, {}};
     for (int i = 0; i < 64 * 64; ++i)
         block.values.push_back(uint16_t(i % 2048));
 

@@ -135,7 +135,7 @@ const std::vector<TCommand>& Commands()
                 for (int32_t c = 0; c < MapBack.Columns(); ++c)
                     std::fill_n(MapBack[c], MapBack.Rows(), uint16_t(5));
                 CurMapChip = 7;
-                form.RadioEdit->SetItemIndex(LayerBack);
+                form.RadioEdit->SetItemIndex(int(TLayerId::Back));
                 form.ChooseTool(2);
             },
             [](TForm1& form) {

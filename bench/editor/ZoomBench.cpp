@@ -28,12 +28,10 @@ void FillLargestStage()
     HitChipBmp = std::move(hits);
 }
 
-constexpr TViewOptions EveryLayer{.showBack = true,
-    .showFore = true,
-    .showHit = true,
+constexpr TViewOptions EveryLayer{.show = {true, true, true},
     .showGrid = true,
     .hatchFore = true,
-    .editLayer = LayerFore,
+    .editLayer = TLayerId::Fore,
     .selectionTool = true};
 
 // The largest stage at a zoom with the view's middle on the stage's middle, drawn once; then the

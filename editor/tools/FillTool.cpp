@@ -17,13 +17,13 @@ void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     // The start-up selection (0, 0, 0, 0) is valid but holds no cell: it bounds nothing.
     const bool selected = SelectionValid(SelRect) && SelRect.Right > SelRect.Left && SelRect.Bottom > SelRect.Top;
     const std::optional<TRect> within = selected ? std::optional<TRect>(SelRect) : std::nullopt;
-    const uint16_t value = shift.Ctrl ? EmptyValue(int(layer)) : PenValue(int(layer));
+    const uint16_t value = shift.Ctrl ? EmptyValue(layer) : PenValue(layer);
     // The region is found aside (on its own thread on a large stage), then put in place at once.
     const int64_t cells =
         within ? int64_t(within->Right - within->Left) * (within->Bottom - within->Top) : StageCells();
     std::optional<TRegionChange> change;
     if (!host_.RunLongWork(
-            StepName::Fill, cells * WorkCost::Fill, [&] { change = FindFillRegion(int(layer), *cell, value, within); }))
+            StepName::Fill, cells * WorkCost::Fill, [&] { change = FindFillRegion(layer, *cell, value, within); }))
         return;
     // A click that changes nothing adds no step and leaves the view as it is.
     if (change) {

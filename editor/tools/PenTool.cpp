@@ -26,13 +26,13 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const TLayerId layer = host_.EditLayer();
     switch (button) {
     case mbLeft:
-        if (!shift.Ctrl && StampCovers(int(layer))) {
+        if (!shift.Ctrl && StampCovers(layer)) {
             // Redrawn also when no cell changed, as a press of the pen is.
-            host_.ApplyStrokeCells(PutStamp(int(layer), cell->column, cell->row, stroke_));
+            host_.ApplyStrokeCells(PutStamp(layer, cell->column, cell->row, stroke_));
             break;
         }
         // The view is redrawn also when the cell already held the value.
-        if (const auto change = shift.Ctrl ? EraseCell(int(layer), *cell) : PaintCell(int(layer), *cell))
+        if (const auto change = shift.Ctrl ? EraseCell(layer, *cell) : PaintCell(layer, *cell))
             host_.ApplyStrokeCell(*change);
         else
             host_.Redraw();
@@ -40,11 +40,11 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     case mbRight: {
         // The pick shows in its palette; the stage view stays as it is, unless it showed a stamp
         // that the single chip now replaces.
-        const bool hadPreview = StampCovers(int(layer)) && pointer_;
+        const bool hadPreview = StampCovers(layer) && pointer_;
         const bool hadBlock = DropStamp();
         pickAnchor_ = *cell;
         picked_.reset();
-        if (PickChip(int(layer), *cell) || hadBlock) {
+        if (PickChip(layer, *cell) || hadBlock) {
             if (layer == TLayerId::Hit)
                 host_.ChipChoiceChanged(TPalette::Hits);
             if (layer != TLayerId::Hit || hadBlock)
@@ -64,7 +64,7 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
     // already; its cell may lie off the stage, where nothing is painted.
     const TLayerId layer = host_.EditLayer();
     const TCell cell = PointerCell();
-    const bool stamp = StampCovers(int(layer));
+    const bool stamp = StampCovers(layer);
     const bool previewMoved = stamp && pointer_ != cell;
     pointer_ = cell;
     if (pickAnchor_ && shift.Right) {
@@ -74,7 +74,7 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
         if (picked == picked_)
             return;
         // Back on the first cell the stamp is that cell's chip again, as the press picked it.
-        if (!picked || !TakeStampFromLayer(int(layer), block))
+        if (!picked || !TakeStampFromLayer(layer, block))
             DropStamp();
         picked_ = picked;
         host_.Redraw();
@@ -82,12 +82,12 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
     }
     if (shift.Left && !shift.Ctrl) {
         if (stamp) {
-            const TCellChanges changes = PutStamp(int(layer), cell.column, cell.row, stroke_);
+            const TCellChanges changes = PutStamp(layer, cell.column, cell.row, stroke_);
             if (!changes.empty()) {
                 host_.ApplyStrokeCells(changes);
                 return;
             }
-        } else if (const auto change = PaintCell(int(layer), cell)) {
+        } else if (const auto change = PaintCell(layer, cell)) {
             host_.ApplyStrokeCell(*change);
             return;
         }
@@ -115,13 +115,13 @@ void TPenTool::DrawOver(TBitmap& view) const
 {
     if (picked_)
         DrawCellFrame(view, *picked_, PickColour);
-    else if (pointer_ && StampCovers(int(host_.EditLayer())))
+    else if (pointer_ && StampCovers(host_.EditLayer()))
         DrawStampPreview(view, pointer_->column, pointer_->row);
 }
 
 void TPenTool::MouseLeave()
 {
-    const bool shown = pointer_ && StampCovers(int(host_.EditLayer()));
+    const bool shown = pointer_ && StampCovers(host_.EditLayer());
     pointer_.reset();
     if (shown && !picked_)
         host_.Redraw();

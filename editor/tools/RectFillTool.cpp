@@ -48,7 +48,7 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
     const TRect rect = Spanned();
     anchor_.reset();
     const TLayerId layer = host_.EditLayer();
-    if (auto change = FillRectangle(int(layer), rect, erase_ ? EmptyValue(int(layer)) : PenValue(int(layer))))
+    if (auto change = FillRectangle(layer, rect, erase_ ? EmptyValue(layer) : PenValue(layer)))
         host_.ApplyRegion(StepName::FillRectangle, std::move(*change));
     else
         host_.Redraw(); // the frame goes

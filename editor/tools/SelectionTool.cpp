@@ -57,7 +57,7 @@ void TSelectionTool::MouseMove(TShiftState shift, int, int)
         if (cell == move_->from)
             return;
         // The pointer left the first cell: a move, of the selection as it was at the press.
-        move_->block = CopyBlock(move_->selection, int(host_.EditLayer()), move_->allLayers);
+        move_->block = CopyBlock(move_->selection, host_.EditLayer(), move_->allLayers);
         if (!move_->block || move_->block->Empty()) {
             move_.reset();
             return;
@@ -78,7 +78,7 @@ void TSelectionTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
         // Put down where the last move left it, wherever the release is.
         const TMove move = std::move(*move_);
         move_.reset();
-        TCellChanges changes = MoveCells(move.selection, int(host_.EditLayer()), move.allLayers, move.dx, move.dy);
+        TCellChanges changes = MoveCells(move.selection, host_.EditLayer(), move.allLayers, move.dx, move.dy);
         // The selection goes with the block, as much of it as lies on the stage.
         const TRect moved = MovedRect(*move.block, move.dx, move.dy);
         const TRect kept{std::max(moved.Left, 0), std::max(moved.Top, 0), std::min(moved.Right, MapBack.Columns()),

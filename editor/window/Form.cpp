@@ -260,12 +260,10 @@ void TForm1::FormDestroy()
 void TForm1::MapDraw()
 {
     TBitmap view;
-    const TViewOptions options{.showBack = CheckBack->Checked(),
-        .showFore = CheckFore->Checked(),
-        .showHit = CheckHit->Checked(),
+    const TViewOptions options{.show = {CheckBack->Checked(), CheckFore->Checked(), CheckHit->Checked()},
         .showGrid = CheckGrid->Checked(),
         .hatchFore = CheckSpGrid->Checked(),
-        .editLayer = RadioEdit->ItemIndex()};
+        .editLayer = EditLayer()};
     if (!RenderView(view, options))
         return;
     ToolTable.Current().DrawOver(view);

@@ -35,10 +35,10 @@ void TForm1::CheckSpGridClick() { MapDraw(); }
 void TForm1::RadioEditClick()
 {
     // The layer being edited is made visible; a box that changes redraws through its own handler.
-    switch (RadioEdit->ItemIndex()) {
-    case LayerBack: CheckBack->SetChecked(true); break;
-    case LayerFore: CheckFore->SetChecked(true); break;
-    case LayerHit: CheckHit->SetChecked(true); break;
+    switch (EditLayer()) {
+    case TLayerId::Back: CheckBack->SetChecked(true); break;
+    case TLayerId::Fore: CheckFore->SetChecked(true); break;
+    case TLayerId::Hit: CheckHit->SetChecked(true); break;
     }
     MapDraw();
 }

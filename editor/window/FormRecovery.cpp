@@ -88,7 +88,7 @@ bool TForm1::RestoreSession(size_t index)
     SetCurrentFile(snapshot->stageFile);
     const bool viewFits = ViewFitsStage(snapshot->viewX, snapshot->viewY);
     PutViewAtScreen(viewFits ? snapshot->viewX : 0, viewFits ? snapshot->viewY : 0);
-    if (snapshot->editLayer >= LayerBack && snapshot->editLayer <= LayerHit)
+    if (LayerIdOf(snapshot->editLayer))
         RadioEdit->SetItemIndex(snapshot->editLayer);
     recovery_.SessionRestored(index);
     // Unsaved work: it is in no file, and the next snapshot takes it over.

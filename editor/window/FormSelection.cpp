@@ -12,14 +12,14 @@ void TForm1::GroupToolClick() { ClearSelection(); }
 
 void TForm1::Copy1Click()
 {
-    if (CopySelection(RadioEdit->ItemIndex()))
+    if (CopySelection(EditLayer()))
         PutOnSystemClipboard(ClipboardBlock());
 }
 
 // The view is redrawn also without a selection.
 void TForm1::Cut1Click()
 {
-    TCellChanges changes = CutSelection(RadioEdit->ItemIndex());
+    TCellChanges changes = CutSelection(EditLayer());
     if (SelectionValid(SelRect))
         PutOnSystemClipboard(ClipboardBlock());
     ApplyCells(StepName::Cut, std::move(changes));
@@ -40,7 +40,7 @@ void TForm1::CopyClick(bool allLayers)
 {
     if (!SelectionToolHasSelection())
         return;
-    if (std::optional<TClipBlock> block = CopyBlock(SelRect, RadioEdit->ItemIndex(), allLayers)) {
+    if (std::optional<TClipBlock> block = CopyBlock(SelRect, EditLayer(), allLayers)) {
         PutOnSystemClipboard(*block);
         SetClipboard(std::move(*block));
     }
@@ -84,7 +84,7 @@ void TForm1::SelectAllClick()
 void TForm1::DeleteSelectionClick()
 {
     if (SelectionToolHasSelection())
-        ApplyCells(StepName::DeleteSelection, EmptyCells(SelRect, RadioEdit->ItemIndex()));
+        ApplyCells(StepName::DeleteSelection, EmptyCells(SelRect, EditLayer()));
 }
 
 void TForm1::DeselectClick()

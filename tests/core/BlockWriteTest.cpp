@@ -12,12 +12,12 @@ TEST(BlockWrite, ABlockOverEveryEdgeWritesTheWholeStageLessWhatTheStrokePainted)
 {
     struct Case {
         const char* what;
-        std::vector<int> layers;
+        std::vector<TLayerId> layers;
         bool stroke;
     };
     const Case cases[] = {
-        {"the foreground and the hit layer", {LayerFore, LayerHit}, false},
-        {"the background, (5, 6) painted in the stroke", {LayerBack}, true},
+        {"the foreground and the hit layer", {TLayerId::Fore, TLayerId::Hit}, false},
+        {"the background, (5, 6) painted in the stroke", {TLayerId::Back}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -25,10 +25,10 @@ TEST(BlockWrite, ABlockOverEveryEdgeWritesTheWholeStageLessWhatTheStrokePainted)
         const int32_t columns = MapBack.Columns(), rows = MapBack.Rows();
         const int32_t width = columns + 2, height = rows + 2;
         std::vector<uint16_t> values;
-        for (int layer : c.layers)
+        for (TLayerId layer : c.layers)
             for (int32_t i = 0; i < width; ++i)
                 for (int32_t j = 0; j < height; ++j)
-                    values.push_back(layer == LayerHit ? uint16_t(0x300 + (i + j) % 15) : uint16_t(i * 64 + j));
+                    values.push_back(layer == TLayerId::Hit ? uint16_t(0x300 + (i + j) % 15) : uint16_t(i * 64 + j));
         TStampStroke stroke;
         stroke.Begin();
         stroke.First(5, 6);
@@ -40,7 +40,7 @@ TEST(BlockWrite, ABlockOverEveryEdgeWritesTheWholeStageLessWhatTheStrokePainted)
                     if (c.stroke && column == 5 && row == 6)
                         continue;
                     const size_t at = (k * size_t(width) + size_t(column + 1)) * size_t(height) + size_t(row + 1);
-                    const uint16_t after = c.layers[k] == LayerHit ? uint8_t(values[at]) : values[at];
+                    const uint16_t after = c.layers[k] == TLayerId::Hit ? uint8_t(values[at]) : values[at];
                     expected.push_back({c.layers[k], {column, row}, EmptyValue(c.layers[k]), after});
                 }
         EXPECT_EQ(WriteBlock(c.layers, values, width, height, -1, -1, c.stroke ? &stroke : nullptr), expected);

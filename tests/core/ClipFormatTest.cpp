@@ -6,13 +6,13 @@
 
 namespace {
 
-TClipBlock SampleBlock(int32_t layers, int32_t layer)
+TClipBlock SampleBlock(int32_t layers, TLayerId layer)
 {
     TClipBlock block{layers, layer, 3, 2, {7, 9}, {}};
     for (int32_t k = 0; k < layers; ++k)
         for (uint16_t v = 0; v < 6; ++v)
-            block.values.push_back(block.LayerAt(k) == LayerHit ? uint16_t(v == 0 ? HitNone : 250 + v)
-                                                                : uint16_t(v == 0 ? ChipNone : 1000 * k + v));
+            block.values.push_back(block.LayerAt(k) == TLayerId::Hit ? uint16_t(v == 0 ? HitNone : 250 + v)
+                                                                     : uint16_t(v == 0 ? ChipNone : 1000 * k + v));
     return block;
 }
 
@@ -26,15 +26,15 @@ void Put(QByteArray& bytes, int at, uint32_t value) { qToLittleEndian(value, byt
 
 TEST(ClipFormat, EveryKindOfBlockComesBackAsItWent)
 {
-    for (const TClipBlock& block :
-        {SampleBlock(1, LayerBack), SampleBlock(1, LayerFore), SampleBlock(1, LayerHit), SampleBlock(3, LayerBack)}) {
+    for (const TClipBlock& block : {SampleBlock(1, TLayerId::Back), SampleBlock(1, TLayerId::Fore),
+             SampleBlock(1, TLayerId::Hit), SampleBlock(3, TLayerId::Back)}) {
         const std::optional<QByteArray> bytes = ClipBlockBytes(block);
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->size(), Values + qsizetype(block.values.size()) * 2);
         EXPECT_EQ(ReadClipBlock(*bytes), block);
     }
     // The largest block there may be, and one value more.
-    TClipBlock largest{1, LayerBack, 1024, 1024, {0, 0}, std::vector<uint16_t>(ClipMaxValues, 7)};
+    TClipBlock largest{1, TLayerId::Back, 1024, 1024, {0, 0}, std::vector<uint16_t>(ClipMaxValues, 7)};
     ASSERT_TRUE(ClipBlockBytes(largest));
     EXPECT_EQ(ReadClipBlock(*ClipBlockBytes(largest)), largest);
     largest.height = 1025;
@@ -45,8 +45,8 @@ TEST(ClipFormat, EveryKindOfBlockComesBackAsItWent)
 
 TEST(ClipFormat, CraftedBytesAreRefusedWhole)
 {
-    const QByteArray good = *ClipBlockBytes(SampleBlock(1, LayerHit));
-    const QByteArray goodAll = *ClipBlockBytes(SampleBlock(3, LayerBack));
+    const QByteArray good = *ClipBlockBytes(SampleBlock(1, TLayerId::Hit));
+    const QByteArray goodAll = *ClipBlockBytes(SampleBlock(3, TLayerId::Back));
     struct Case {
         const char* what;
         QByteArray base;
@@ -94,16 +94,16 @@ TEST(ClipFormat, CraftedBytesAreRefusedWhole)
         EXPECT_EQ(ReadClipBlock(bytes), std::nullopt) << c.what;
     }
     // Chips may be any 16-bit value, as the stage's layers hold them.
-    QByteArray chips = *ClipBlockBytes(SampleBlock(1, LayerFore));
+    QByteArray chips = *ClipBlockBytes(SampleBlock(1, TLayerId::Fore));
     qToLittleEndian(uint16_t(0xFFFE), chips.data() + Values);
     EXPECT_TRUE(ReadClipBlock(chips));
 }
 
 TEST(ClipFormat, TextHasARowALineTabsBetweenAndMinusOneForEmpty)
 {
-    TClipBlock block = SampleBlock(1, LayerFore); // columns (-1, 1), (2, 3), (4, 5)
+    TClipBlock block = SampleBlock(1, TLayerId::Fore); // columns (-1, 1), (2, 3), (4, 5)
     EXPECT_EQ(ClipBlockText(block), QStringLiteral("-1\t2\t4\n1\t3\t5\n"));
-    EXPECT_EQ(ClipBlockText(SampleBlock(3, LayerBack)),
+    EXPECT_EQ(ClipBlockText(SampleBlock(3, TLayerId::Back)),
         QStringLiteral("-1\t2\t4\n1\t3\t5\n\n-1\t1002\t1004\n1001\t1003\t1005\n\n-1\t252\t254\n251\t253\t255\n"));
     block.width = 512;
     block.height = 129;

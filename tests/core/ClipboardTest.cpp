@@ -15,7 +15,8 @@ constexpr int32_t Min = std::numeric_limits<int32_t>::min();
 
 struct Clipboard {
     TChipLayer data = ClipData;
-    int32_t width = ClipWidth, height = ClipHeight, layer = ClipLayer;
+    int32_t width = ClipWidth, height = ClipHeight;
+    TLayerId layer = ClipLayer;
     bool operator==(const Clipboard&) const = default;
 };
 
@@ -29,7 +30,7 @@ TCellChanges Sorted(TCellChanges changes)
 }
 
 // A clipboard of 2 x 2 values of the given layer: [i][j] = 10 x (i + 1) + j.
-void SmallClipboard(int layer)
+void SmallClipboard(TLayerId layer)
 {
     ClipData = TChipLayer(2, 2, 0);
     for (int i = 0; i < 2; ++i)
@@ -44,20 +45,20 @@ void SmallClipboard(int layer)
 TEST(Clipboard, CopyNeedsAValidSelectionAndALayerElseKeepsTheClipboard)
 {
     FreshStage();
-    SmallClipboard(LayerFore);
+    SmallClipboard(TLayerId::Fore);
     const Clipboard before;
     SelRect = {-1, -1, -1, -1};
-    EXPECT_FALSE(CopySelection(LayerBack));
+    EXPECT_FALSE(CopySelection(TLayerId::Back));
     SelRect = {1, 1, 3, 3};
-    for (int layer : {-1, 3})
+    for (TLayerId layer : {TLayerId(-1), TLayerId(3)})
         EXPECT_FALSE(CopySelection(layer));
     EXPECT_TRUE(Clipboard() == before);
-    EXPECT_TRUE(CutSelection(4).empty());
+    EXPECT_TRUE(CutSelection(TLayerId(4)).empty());
     EXPECT_TRUE(Clipboard() == before);
 
-    EXPECT_TRUE(CopySelection(LayerHit));
+    EXPECT_TRUE(CopySelection(TLayerId::Hit));
     EXPECT_EQ(ClipData, TChipLayer(2, 2, HitNone));
-    EXPECT_EQ(ClipLayer, LayerHit);
+    EXPECT_EQ(ClipLayer, TLayerId::Hit);
 }
 
 TEST(Clipboard, CutReportsOnlyTheCellsItEmptied)
@@ -68,13 +69,13 @@ TEST(Clipboard, CutReportsOnlyTheCellsItEmptied)
     MapHit[9][6] = 4; // beyond the selection
     MapBack[7][6] = 8; // another layer
     SelRect = {6, 6, 9, 8};
-    EXPECT_EQ(
-        Sorted(CutSelection(LayerHit)), (TCellChanges{{LayerHit, {6, 6}, 3, HitNone}, {LayerHit, {7, 7}, 0, HitNone}}));
+    EXPECT_EQ(Sorted(CutSelection(TLayerId::Hit)),
+        (TCellChanges{{TLayerId::Hit, {6, 6}, 3, HitNone}, {TLayerId::Hit, {7, 7}, 0, HitNone}}));
     EXPECT_EQ(ClipData[1][1], 0);
     EXPECT_EQ(MapHit[9][6], 4);
     EXPECT_EQ(MapBack[7][6], 8);
     // Once more: the cells are empty already, but the clipboard is refilled with them.
-    EXPECT_TRUE(CutSelection(LayerHit).empty());
+    EXPECT_TRUE(CutSelection(TLayerId::Hit).empty());
     EXPECT_EQ(ClipData, TChipLayer(3, 2, HitNone));
 }
 
@@ -83,7 +84,7 @@ TEST(Clipboard, PasteTellsAnEmptyClipboardFromOneThatChangedNothing)
     FreshStage();
     PastePosX = PastePosY = 0;
     EXPECT_EQ(PasteClip(), std::nullopt); // -1 x -1 at start-up
-    SmallClipboard(LayerBack);
+    SmallClipboard(TLayerId::Back);
     ClipHeight = 0;
     EXPECT_EQ(PasteClip(), std::nullopt);
 
@@ -92,11 +93,12 @@ TEST(Clipboard, PasteTellsAnEmptyClipboardFromOneThatChangedNothing)
     ClipWidth = ClipHeight = 5;
     EXPECT_EQ(PasteClip(), TCellChanges{});
 
-    SmallClipboard(LayerHit);
+    SmallClipboard(TLayerId::Hit);
     ClipData[0][0] = 0x1207; // the hit layer takes the low 8 bits
     MapHit[0][1] = 11;
     MapHit[1][0] = 20;
-    EXPECT_EQ(Sorted(*PasteClip()), (TCellChanges{{LayerHit, {0, 0}, HitNone, 7}, {LayerHit, {1, 1}, HitNone, 21}}));
+    EXPECT_EQ(Sorted(*PasteClip()),
+        (TCellChanges{{TLayerId::Hit, {0, 0}, HitNone, 7}, {TLayerId::Hit, {1, 1}, HitNone, 21}}));
     EXPECT_EQ(PasteClip(), TCellChanges{}); // the same again: a paste, but no cell changes
     EXPECT_EQ(MapBack, TChipLayer(32, 28, ChipNone));
 }
@@ -122,7 +124,7 @@ TEST(Clipboard, PasteLeavesOutWhatLiesOffTheStageOnEverySide)
     };
     for (const Case& c : cases) {
         FreshStage();
-        SmallClipboard(LayerFore);
+        SmallClipboard(TLayerId::Fore);
         PastePosX = c.x;
         PastePosY = c.y;
         const std::optional<TCellChanges> changes = PasteClip();
@@ -161,7 +163,7 @@ struct TStageCopy {
 TEST(Clipboard, ABlockOfAllLayersCopiesAndPastesTheThreeTogether)
 {
     NumberedStage();
-    const std::optional<TClipBlock> block = CopyBlock({2, 3, 5, 5}, LayerHit, true);
+    const std::optional<TClipBlock> block = CopyBlock({2, 3, 5, 5}, TLayerId::Hit, true);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->layers, 3);
     EXPECT_EQ(block->width, 3);
@@ -188,15 +190,15 @@ TEST(Clipboard, ABlockOfAllLayersCopiesAndPastesTheThreeTogether)
 
     // A copy of one layer replaces it: the popup's paste writes that layer alone again.
     SelRect = {0, 0, 1, 1};
-    ASSERT_TRUE(CopySelection(LayerFore));
+    ASSERT_TRUE(CopySelection(TLayerId::Fore));
     EXPECT_FALSE(ClipAllLayers);
     EXPECT_EQ(ClipboardBlock().layers, 1);
-    EXPECT_EQ(ClipboardBlock().layer, LayerFore);
+    EXPECT_EQ(ClipboardBlock().layer, TLayerId::Fore);
 }
 
 TEST(Clipboard, FlipsReorderCellsOfEveryLayerAsTheStampDoes)
 {
-    TClipBlock block{3, LayerBack, 3, 2, {0, 0}, {}};
+    TClipBlock block{3, TLayerId::Back, 3, 2, {0, 0}, {}};
     for (uint16_t v = 0; v < 18; ++v)
         block.values.push_back(v); // layer k, column i, row j: 6k + 2i + j
     TClipBlock leftRight = block;
@@ -218,13 +220,13 @@ TEST(Clipboard, EmptyCellsEmptiesTheSelectionOnTheStageOnly)
     NumberedStage();
     MapHit[31][27] = HitNone; // empty already: no change
     const TStageCopy before;
-    const TCellChanges changes = EmptyCells({30, 26, 40, 40}, LayerHit);
+    const TCellChanges changes = EmptyCells({30, 26, 40, 40}, TLayerId::Hit);
     EXPECT_EQ(changes.size(), 3u);
     EXPECT_EQ(MapHit[30][26], HitNone);
     EXPECT_EQ(MapBack, before.back);
-    EXPECT_TRUE(EmptyCells({-1, -1, -1, -1}, LayerBack).empty());
+    EXPECT_TRUE(EmptyCells({-1, -1, -1, -1}, TLayerId::Back).empty());
 
-    EmptyCells({0, 0, 2, 1}, LayerBack, true);
+    EmptyCells({0, 0, 2, 1}, TLayerId::Back, true);
     EXPECT_EQ(MapBack[1][0], ChipNone);
     EXPECT_EQ(MapFore[1][0], ChipNone);
     EXPECT_EQ(MapHit[1][0], HitNone);
@@ -250,7 +252,7 @@ TEST(Clipboard, MoveLeavesEmptyCellsBehindAndUndoRestoresBothPlaces)
     for (const Case& c : cases) {
         NumberedStage();
         const TStageCopy before;
-        const TCellChanges changes = MoveCells(c.rect, LayerFore, c.all, c.dx, c.dy);
+        const TCellChanges changes = MoveCells(c.rect, TLayerId::Fore, c.all, c.dx, c.dy);
         // Every cell against a move done by hand: empty the old place, then write the block.
         TStageCopy expected = before;
         for (int32_t col = c.rect.Left; col < c.rect.Right; ++col)
@@ -275,7 +277,7 @@ TEST(Clipboard, MoveLeavesEmptyCellsBehindAndUndoRestoresBothPlaces)
         EXPECT_TRUE(TStageCopy() == expected) << c.what;
 
         // Each cell once, so that writing the old values back restores both places.
-        std::vector<std::tuple<int, int32_t, int32_t>> cells;
+        std::vector<std::tuple<TLayerId, int32_t, int32_t>> cells;
         for (const TCellChange& change : changes)
             cells.emplace_back(change.layer, change.cell.column, change.cell.row);
         std::sort(cells.begin(), cells.end());
@@ -287,5 +289,5 @@ TEST(Clipboard, MoveLeavesEmptyCellsBehindAndUndoRestoresBothPlaces)
 
     // Onto itself: nothing changes.
     NumberedStage();
-    EXPECT_TRUE(MoveCells({2, 2, 5, 4}, LayerBack, false, 0, 0).empty());
+    EXPECT_TRUE(MoveCells({2, 2, 5, 4}, TLayerId::Back, false, 0, 0).empty());
 }

@@ -20,9 +20,9 @@ namespace {
 // empty value.
 using TPicture = std::vector<std::string>;
 
-uint16_t ValueOf(char c, int layer)
+uint16_t ValueOf(char c, TLayerId layer)
 {
-    const bool hit = layer == LayerHit;
+    const bool hit = layer == TLayerId::Hit;
     switch (c) {
     case '.': return hit ? 1 : 5;
     case '#': return hit ? 2 : 700;
@@ -33,7 +33,7 @@ uint16_t ValueOf(char c, int layer)
 
 // A stage of the picture's size whose edit layer holds the picture; the other two layers hold
 // values of their own, so that a fill that strays shows.
-void StageOf(int layer, const TPicture& picture)
+void StageOf(TLayerId layer, const TPicture& picture)
 {
     FreshStage();
     const int32_t rows = int32_t(picture.size()), columns = int32_t(picture[0].size());
@@ -48,7 +48,7 @@ void StageOf(int layer, const TPicture& picture)
 
 // The plain fill the scan-line one must agree with: breadth first from the cell, one cell at a
 // time, on a copy of the stage.
-TStageLayers ReferenceFill(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
+TStageLayers ReferenceFill(TLayerId layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
 {
     const TStageLayers kept = TStageLayers::OfStage();
     TStageLayers result = kept;
@@ -86,7 +86,7 @@ TStageLayers ReferenceFill(int layer, TCell cell, uint16_t value, const std::opt
 
 // Runs the fill on the stage and checks it against the reference: the stage afterwards, what the
 // change says, its size, and that it puts back the stage before and the stage after exactly.
-void ExpectFillAsReference(int layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
+void ExpectFillAsReference(TLayerId layer, TCell cell, uint16_t value, const std::optional<TRect>& within)
 {
     const TStageLayers before = TStageLayers::OfStage();
     const std::optional<uint16_t> clicked = ReadLayerCell(layer, cell);
@@ -125,7 +125,7 @@ TEST(Fill, TheRegionIsWhatAPlainFillReaches)
 {
     struct Case {
         const char* what;
-        int layer;
+        TLayerId layer;
         TPicture picture;
         TCell cell;
         char value;
@@ -186,34 +186,34 @@ TEST(Fill, TheRegionIsWhatAPlainFillReaches)
         "      ",
     };
     const Case cases[] = {
-        {"open area from the middle", LayerBack, open, {5, 4}, 'o', {}},
-        {"open area from a corner", LayerFore, open, {11, 8}, 'o', {}},
-        {"rooms: the top-left room", LayerBack, rooms, {1, 1}, 'o', {}},
-        {"rooms: the rest round the box", LayerBack, rooms, {11, 5}, 'o', {}},
-        {"rooms: the walls", LayerBack, rooms, {4, 0}, 'o', {}},
-        {"rooms: the box's inside", LayerBack, rooms, {8, 3}, '.', {}},
-        {"diagonal: the upper half does not leak", LayerBack, diagonal, {0, 0}, 'o', {}},
-        {"diagonal: the lower half does not leak", LayerHit, diagonal, {3, 3}, 'o', {}},
-        {"diagonal: the wall is four regions", LayerFore, diagonal, {2, 1}, 'o', {}},
-        {"checkerboard: one cell", LayerBack, checkerboard, {2, 2}, 'o', {}},
-        {"ring along every edge", LayerBack, ring, {0, 0}, 'o', {}},
-        {"ring from the right edge", LayerHit, ring, {6, 2}, '#', {}},
-        {"comb from its back", LayerFore, comb, {7, 0}, 'o', {}},
-        {"comb's walls stay apart", LayerFore, comb, {1, 3}, 'o', {}},
-        {"spiral inward", LayerBack, spiral, {0, 0}, 'o', {}},
-        {"spiral's corridor inside", LayerBack, spiral, {4, 4}, 'o', {}},
-        {"empty chips filled", LayerBack, empties, {0, 0}, '.', {}},
-        {"empty chips round the wall", LayerFore, empties, {5, 0}, 'o', {}},
-        {"empty hit values filled", LayerHit, empties, {4, 3}, '#', {}},
-        {"chips emptied", LayerBack, open, {3, 3}, ' ', {}},
-        {"hit values emptied", LayerHit, rooms, {0, 5}, ' ', {}},
-        {"inside the selection", LayerBack, open, {3, 3}, 'o', TRect{2, 1, 6, 5}},
-        {"selection of one cell", LayerFore, open, {3, 3}, 'o', TRect{3, 3, 4, 4}},
-        {"selection beyond the stage", LayerBack, rooms, {10, 4}, 'o', TRect{6, 3, 1000, 1000}},
-        {"selection that splits a room", LayerBack, rooms, {0, 0}, 'o', TRect{0, 0, 2, 6}},
-        {"click outside the selection", LayerBack, open, {7, 7}, 'o', TRect{2, 1, 6, 5}},
-        {"click on a cell that holds the value", LayerBack, rooms, {0, 0}, '.', {}},
-        {"click on a wall that holds the value", LayerHit, rooms, {4, 0}, '#', {}},
+        {"open area from the middle", TLayerId::Back, open, {5, 4}, 'o', {}},
+        {"open area from a corner", TLayerId::Fore, open, {11, 8}, 'o', {}},
+        {"rooms: the top-left room", TLayerId::Back, rooms, {1, 1}, 'o', {}},
+        {"rooms: the rest round the box", TLayerId::Back, rooms, {11, 5}, 'o', {}},
+        {"rooms: the walls", TLayerId::Back, rooms, {4, 0}, 'o', {}},
+        {"rooms: the box's inside", TLayerId::Back, rooms, {8, 3}, '.', {}},
+        {"diagonal: the upper half does not leak", TLayerId::Back, diagonal, {0, 0}, 'o', {}},
+        {"diagonal: the lower half does not leak", TLayerId::Hit, diagonal, {3, 3}, 'o', {}},
+        {"diagonal: the wall is four regions", TLayerId::Fore, diagonal, {2, 1}, 'o', {}},
+        {"checkerboard: one cell", TLayerId::Back, checkerboard, {2, 2}, 'o', {}},
+        {"ring along every edge", TLayerId::Back, ring, {0, 0}, 'o', {}},
+        {"ring from the right edge", TLayerId::Hit, ring, {6, 2}, '#', {}},
+        {"comb from its back", TLayerId::Fore, comb, {7, 0}, 'o', {}},
+        {"comb's walls stay apart", TLayerId::Fore, comb, {1, 3}, 'o', {}},
+        {"spiral inward", TLayerId::Back, spiral, {0, 0}, 'o', {}},
+        {"spiral's corridor inside", TLayerId::Back, spiral, {4, 4}, 'o', {}},
+        {"empty chips filled", TLayerId::Back, empties, {0, 0}, '.', {}},
+        {"empty chips round the wall", TLayerId::Fore, empties, {5, 0}, 'o', {}},
+        {"empty hit values filled", TLayerId::Hit, empties, {4, 3}, '#', {}},
+        {"chips emptied", TLayerId::Back, open, {3, 3}, ' ', {}},
+        {"hit values emptied", TLayerId::Hit, rooms, {0, 5}, ' ', {}},
+        {"inside the selection", TLayerId::Back, open, {3, 3}, 'o', TRect{2, 1, 6, 5}},
+        {"selection of one cell", TLayerId::Fore, open, {3, 3}, 'o', TRect{3, 3, 4, 4}},
+        {"selection beyond the stage", TLayerId::Back, rooms, {10, 4}, 'o', TRect{6, 3, 1000, 1000}},
+        {"selection that splits a room", TLayerId::Back, rooms, {0, 0}, 'o', TRect{0, 0, 2, 6}},
+        {"click outside the selection", TLayerId::Back, open, {7, 7}, 'o', TRect{2, 1, 6, 5}},
+        {"click on a cell that holds the value", TLayerId::Back, rooms, {0, 0}, '.', {}},
+        {"click on a wall that holds the value", TLayerId::Hit, rooms, {4, 0}, '#', {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,22 +224,22 @@ TEST(Fill, TheRegionIsWhatAPlainFillReaches)
 
 TEST(Fill, ClicksBeyondTheStageOrOnNoLayerChangeNothing)
 {
-    StageOf(LayerBack, TPicture(4, std::string(5, '.')));
+    StageOf(TLayerId::Back, TPicture(4, std::string(5, '.')));
     const TStageLayers before = TStageLayers::OfStage();
     for (const TCell cell :
         {TCell{-1, 0}, TCell{0, -1}, TCell{5, 0}, TCell{0, 4}, TCell{INT32_MAX, INT32_MAX}, TCell{INT32_MIN, 2}})
-        EXPECT_FALSE(FillRegion(LayerBack, cell, 9, std::nullopt)) << cell.column << ", " << cell.row;
-    for (const int layer : {-1, 3})
+        EXPECT_FALSE(FillRegion(TLayerId::Back, cell, 9, std::nullopt)) << cell.column << ", " << cell.row;
+    for (const TLayerId layer : {TLayerId(-1), TLayerId(3)})
         EXPECT_FALSE(FillRegion(layer, {1, 1}, 9, std::nullopt));
     // The hit layer takes the low 8 bits: 0x105 is the value 5 that the cells hold.
-    StageOf(LayerHit, TPicture(4, std::string(5, '.')));
+    StageOf(TLayerId::Hit, TPicture(4, std::string(5, '.')));
     MapHit.Fill(5);
-    EXPECT_FALSE(FillRegion(LayerHit, {1, 1}, 0x105, std::nullopt));
-    const std::optional<TRegionChange> change = FillRegion(LayerHit, {1, 1}, 0x107, std::nullopt);
+    EXPECT_FALSE(FillRegion(TLayerId::Hit, {1, 1}, 0x105, std::nullopt));
+    const std::optional<TRegionChange> change = FillRegion(TLayerId::Hit, {1, 1}, 0x107, std::nullopt);
     ASSERT_TRUE(change);
     EXPECT_EQ(change->after, 7);
     EXPECT_EQ(MapHit, THitLayer(5, 4, 7));
-    StageOf(LayerBack, TPicture(4, std::string(5, '.')));
+    StageOf(TLayerId::Back, TPicture(4, std::string(5, '.')));
     EXPECT_EQ(TStageLayers::OfStage(), before);
 }
 
@@ -252,7 +252,7 @@ TEST(Fill, EveryShapeAndSizeAgreesWithThePlainFill)
     for (const auto& [columns, rows] :
         std::vector<std::pair<int, int>>{{1, 1}, {1, 40}, {40, 1}, {7, 5}, {37, 23}, {64, 3}, {3, 70}, {65, 65}}) {
         for (int round = 0; round < 12; ++round) {
-            const int layer = round % 3;
+            const TLayerId layer = TLayerId(round % 3);
             TPicture picture(size_t(rows), std::string(size_t(columns), '.'));
             const char* const values = round % 2 ? ".#" : ".# ";
             for (std::string& row : picture)
@@ -281,8 +281,8 @@ TEST(Fill, ACombWithMoreTeethThanTheRunsKeptAtOnceIsFilledWhole)
             picture[r][1] = '#';
         picture[r][2] = r % 4 == 0 ? '.' : '#';
     }
-    StageOf(LayerBack, picture);
-    ExpectFillAsReference(LayerBack, {0, 4999}, ValueOf('o', LayerBack), std::nullopt);
+    StageOf(TLayerId::Back, picture);
+    ExpectFillAsReference(TLayerId::Back, {0, 4999}, ValueOf('o', TLayerId::Back), std::nullopt);
 }
 
 TEST(Fill, TheRecordTakesAtMostThreeBytesACellAndTheStepRestoresTheStage)
@@ -312,7 +312,7 @@ TEST(Fill, TheRecordTakesAtMostThreeBytesACellAndTheStepRestoresTheStage)
                     seed = {i, j};
             }
         const TStageLayers before = TStageLayers::OfStage();
-        std::optional<TRegionChange> change = FillRegion(LayerFore, seed, 8, std::nullopt);
+        std::optional<TRegionChange> change = FillRegion(TLayerId::Fore, seed, 8, std::nullopt);
         ASSERT_TRUE(change);
         const size_t cells = change->cells.Count();
         EXPECT_LE(double(change->cells.Bytes()), c.bytesPerCell * double(cells) + 3);
@@ -341,21 +341,21 @@ TEST(FillRectangle, FillsTheRectangleCutToTheLayerAndRestoresMixedValues)
 {
     struct Case {
         const char* what;
-        int layer;
+        TLayerId layer;
         TRect rect;
         uint16_t value;
         TRect filled; // none when Left == Right
     };
     const Case cases[] = {
-        {"inside", LayerBack, {2, 3, 6, 5}, 9, {2, 3, 6, 5}},
-        {"one cell", LayerFore, {0, 0, 1, 1}, 9, {0, 0, 1, 1}},
-        {"over every edge", LayerBack, {-5, -5, 1000, 1000}, 9, {0, 0, 32, 28}},
-        {"far off, wide arithmetic", LayerBack, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 9, {0, 0, 32, 28}},
-        {"beyond the stage", LayerFore, {32, 0, 40, 5}, 9, {0, 0, 0, 0}},
-        {"empty rectangle", LayerBack, {5, 5, 5, 9}, 9, {0, 0, 0, 0}},
-        {"hit layer, low 8 bits", LayerHit, {30, 26, 40, 40}, 0x1203, {30, 26, 32, 28}},
-        {"emptied", LayerHit, {1, 1, 4, 4}, HitNone, {1, 1, 4, 4}},
-        {"no layer", 3, {1, 1, 4, 4}, 9, {0, 0, 0, 0}},
+        {"inside", TLayerId::Back, {2, 3, 6, 5}, 9, {2, 3, 6, 5}},
+        {"one cell", TLayerId::Fore, {0, 0, 1, 1}, 9, {0, 0, 1, 1}},
+        {"over every edge", TLayerId::Back, {-5, -5, 1000, 1000}, 9, {0, 0, 32, 28}},
+        {"far off, wide arithmetic", TLayerId::Back, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 9, {0, 0, 32, 28}},
+        {"beyond the stage", TLayerId::Fore, {32, 0, 40, 5}, 9, {0, 0, 0, 0}},
+        {"empty rectangle", TLayerId::Back, {5, 5, 5, 9}, 9, {0, 0, 0, 0}},
+        {"hit layer, low 8 bits", TLayerId::Hit, {30, 26, 40, 40}, 0x1203, {30, 26, 32, 28}},
+        {"emptied", TLayerId::Hit, {1, 1, 4, 4}, HitNone, {1, 1, 4, 4}},
+        {"no layer", TLayerId(3), {1, 1, 4, 4}, 9, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,7 +388,7 @@ TEST(FillRectangle, FillsTheRectangleCutToTheLayerAndRestoresMixedValues)
     // Cells that all held one value keep that one value only: the step holds a bit a cell (112
     // bytes) and its constant.
     FreshStage();
-    std::optional<TRegionChange> change = FillRectangle(LayerBack, {0, 0, 32, 28}, 1);
+    std::optional<TRegionChange> change = FillRectangle(TLayerId::Back, {0, 0, 32, 28}, 1);
     ASSERT_TRUE(change);
     EXPECT_EQ(change->before, std::vector<uint16_t>{ChipNone});
     EXPECT_EQ(change->cells.Count(), 32u * 28u);
@@ -401,21 +401,21 @@ TEST(FillRectangle, FillsTheRectangleCutToTheLayerAndRestoresMixedValues)
 TEST(Stamp, BlocksFromTheSheetAndFromTheLayerAndWhereTheyApply)
 {
     FreshStage();
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
     // Chips 18, 19, 20 over 34, 35, 36: column by column.
     TakeStampFromSheet({2, 1, 5, 3});
     EXPECT_EQ(PenStamp.width, 3);
     EXPECT_EQ(PenStamp.height, 2);
     EXPECT_EQ(PenStamp.values, (std::vector<uint16_t>{18, 34, 19, 35, 20, 36}));
     EXPECT_EQ(CurMapChip, 18);
-    EXPECT_TRUE(StampCovers(LayerBack));
-    EXPECT_TRUE(StampCovers(LayerFore));
-    EXPECT_FALSE(StampCovers(LayerHit));
-    EXPECT_FALSE(StampCovers(3));
+    EXPECT_TRUE(StampCovers(TLayerId::Back));
+    EXPECT_TRUE(StampCovers(TLayerId::Fore));
+    EXPECT_FALSE(StampCovers(TLayerId::Hit));
+    EXPECT_FALSE(StampCovers(TLayerId(3)));
     // One chip is no block.
     TakeStampFromSheet({7, 4, 8, 5});
     EXPECT_EQ(CurMapChip, 71);
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
     EXPECT_FALSE(PenStamp.sheetBlock);
 
     // From the layers, cut down to them; the hit layer's stamp is for the hit layer only.
@@ -425,22 +425,22 @@ TEST(Stamp, BlocksFromTheSheetAndFromTheLayerAndWhereTheyApply)
             MapHit[c][r] = uint8_t(c + r);
         }
     MapFore[31][27] = ChipNone;
-    ASSERT_TRUE(TakeStampFromLayer(LayerFore, {30, 26, 40, 40}));
+    ASSERT_TRUE(TakeStampFromLayer(TLayerId::Fore, {30, 26, 40, 40}));
     EXPECT_EQ(PenStamp.values, (std::vector<uint16_t>{3026, 3027, 3126, ChipNone}));
     EXPECT_FALSE(PenStamp.sheetBlock);
-    ASSERT_TRUE(TakeStampFromLayer(LayerHit, {-3, 0, 1, 2}));
+    ASSERT_TRUE(TakeStampFromLayer(TLayerId::Hit, {-3, 0, 1, 2}));
     EXPECT_EQ(PenStamp.values, (std::vector<uint16_t>{0, 1}));
-    EXPECT_TRUE(StampCovers(LayerHit));
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_TRUE(StampCovers(TLayerId::Hit));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
     // Less than two cells on the layer, or no layer: the stamp stays.
     const std::vector<uint16_t> kept = PenStamp.values;
-    EXPECT_FALSE(TakeStampFromLayer(LayerBack, {31, 27, 50, 50}));
-    EXPECT_FALSE(TakeStampFromLayer(LayerBack, {32, 0, 50, 50}));
-    EXPECT_FALSE(TakeStampFromLayer(5, {0, 0, 4, 4}));
+    EXPECT_FALSE(TakeStampFromLayer(TLayerId::Back, {31, 27, 50, 50}));
+    EXPECT_FALSE(TakeStampFromLayer(TLayerId::Back, {32, 0, 50, 50}));
+    EXPECT_FALSE(TakeStampFromLayer(TLayerId(5), {0, 0, 4, 4}));
     EXPECT_EQ(PenStamp.values, kept);
     EXPECT_TRUE(DropStamp());
     EXPECT_FALSE(DropStamp());
-    EXPECT_FALSE(StampCovers(LayerHit));
+    EXPECT_FALSE(StampCovers(TLayerId::Hit));
 }
 
 TEST(Stamp, FlipsReorderTheCellsAndTwiceGiveTheStampBack)
@@ -470,7 +470,7 @@ TEST(Stamp, PutDownCutAtTheEdgesAndNoCellTwiceInAStroke)
         int64_t column, row;
         std::vector<TCellChange> changes; // in the order the stamp's columns go
     };
-    const auto back = [](int32_t c, int32_t r, uint16_t v) { return TCellChange{LayerBack, {c, r}, ChipNone, v}; };
+    const auto back = [](int32_t c, int32_t r, uint16_t v) { return TCellChange{TLayerId::Back, {c, r}, ChipNone, v}; };
     const Case cases[] = {
         {"inside", 4, 5, {back(4, 5, 0), back(4, 6, 16), back(5, 5, 1), back(5, 6, 17), back(6, 5, 2), back(6, 6, 18)}},
         {"over the right and bottom edges", 30, 27, {back(30, 27, 0), back(31, 27, 1)}},
@@ -483,7 +483,7 @@ TEST(Stamp, PutDownCutAtTheEdgesAndNoCellTwiceInAStroke)
         MapBack.Fill(ChipNone);
         TStampStroke stroke;
         stroke.Begin();
-        EXPECT_EQ(PutStamp(LayerBack, c.column, c.row, stroke), c.changes);
+        EXPECT_EQ(PutStamp(TLayerId::Back, c.column, c.row, stroke), c.changes);
         for (const TCellChange& change : c.changes)
             EXPECT_EQ(MapBack[change.cell.column][change.cell.row], change.after);
     }
@@ -493,21 +493,21 @@ TEST(Stamp, PutDownCutAtTheEdgesAndNoCellTwiceInAStroke)
     MapBack.Fill(ChipNone);
     TStampStroke stroke;
     stroke.Begin();
-    PutStamp(LayerBack, 4, 5, stroke);
-    const TCellChanges second = PutStamp(LayerBack, 5, 5, stroke);
+    PutStamp(TLayerId::Back, 4, 5, stroke);
+    const TCellChanges second = PutStamp(TLayerId::Back, 5, 5, stroke);
     EXPECT_EQ(second, (TCellChanges{back(7, 5, 2), back(7, 6, 18)}));
     EXPECT_EQ(MapBack[5][5], 1);
-    EXPECT_TRUE(PutStamp(LayerBack, 4, 5, stroke).empty());
+    EXPECT_TRUE(PutStamp(TLayerId::Back, 4, 5, stroke).empty());
     stroke.Begin();
-    EXPECT_EQ(PutStamp(LayerBack, 5, 5, stroke).size(), 4u); // (5..6, 5..6) take the new block's values
+    EXPECT_EQ(PutStamp(TLayerId::Back, 5, 5, stroke).size(), 4u); // (5..6, 5..6) take the new block's values
     EXPECT_EQ(MapBack[5][5], 0);
 
     // The hit layer takes the low 8 bits.
     MapBack[4][5] = 0x1207;
-    ASSERT_TRUE(TakeStampFromLayer(LayerBack, {4, 5, 6, 7}));
+    ASSERT_TRUE(TakeStampFromLayer(TLayerId::Back, {4, 5, 6, 7}));
     stroke.Begin();
-    const TCellChanges hit = PutStamp(LayerHit, 0, 0, stroke);
+    const TCellChanges hit = PutStamp(TLayerId::Hit, 0, 0, stroke);
     ASSERT_EQ(hit.size(), 4u);
-    EXPECT_EQ(hit[0], (TCellChange{LayerHit, {0, 0}, HitNone, 7}));
+    EXPECT_EQ(hit[0], (TCellChange{TLayerId::Hit, {0, 0}, HitNone, 7}));
     EXPECT_EQ(MapHit[0][0], 7);
 }

@@ -53,7 +53,7 @@ void FailEachAllocationOf(const std::function<void()>& operation, const std::fun
         history.SetByteLimit(TStageHistory::DefaultByteLimit);
         FillDistinct(100);
         CurMapChip = 1;
-        history.RecordCells({*PaintCell(LayerBack, {0, 0})});
+        history.RecordCells({*PaintCell(TLayerId::Back, {0, 0})});
         ASSERT_EQ(history.Count(), 1);
         const TStageLayers before = TStageLayers::OfStage();
         operation();
@@ -87,7 +87,7 @@ TEST(HistoryMemory, RecordingACutOrPasteLeavesTheOperationAndForgetsTheRest)
     TCellChanges changes;
     FailEachAllocationOf(
         [&] {
-            changes = {*PaintCell(LayerBack, {1, 1}), *PaintCell(LayerBack, {2, 1})};
+            changes = {*PaintCell(TLayerId::Back, {1, 1}), *PaintCell(TLayerId::Back, {2, 1})};
         },
         [&] { StageHistory().RecordCells(std::move(changes)); });
     ResetModule();
@@ -103,7 +103,7 @@ TEST(HistoryMemory, RecordingAStrokeLeavesItsCellsAndForgetsTheRest)
             CurMapChip = 2;
             changes.clear();
             for (int i = 1; i < 20; ++i)
-                changes.push_back(*PaintCell(LayerBack, {i, 3}));
+                changes.push_back(*PaintCell(TLayerId::Back, {i, 3}));
         },
         [&] {
             for (const TCellChange& change : changes)
@@ -130,7 +130,7 @@ TEST(HistoryMemory, DroppingTheOldestStepsAtTheLimitNeverLeavesHalfAHistory)
         [&] {
             // Full: the next step drops the oldest.
             StageHistory().SetByteLimit(StageHistory().Bytes() + StageHistory().Bytes() / 2);
-            changes = {*PaintCell(LayerBack, {5, 5})};
+            changes = {*PaintCell(TLayerId::Back, {5, 5})};
         },
         [&] { StageHistory().RecordCells(std::move(changes)); });
     StageHistory().SetByteLimit(TStageHistory::DefaultByteLimit);

@@ -39,7 +39,7 @@ protected:
     {
         CurMapChip = chip;
         for (const TCell& cell : cells)
-            if (const auto change = PaintCell(LayerBack, cell))
+            if (const auto change = PaintCell(TLayerId::Back, cell))
                 StageHistory().RecordStrokeCell(*change, name);
         StageHistory().EndStroke();
     }
@@ -64,7 +64,7 @@ TEST_F(History, AStrokeHoldsSixteenBytesACellAndAConstant)
     history.Clear();
     CurMapChip = 2;
     for (int i = 0; i < 200; ++i)
-        history.RecordStrokeCell(*PaintCell(LayerBack, {i % 32, i / 32}));
+        history.RecordStrokeCell(*PaintCell(TLayerId::Back, {i % 32, i / 32}));
     history.EndStroke();
     EXPECT_EQ(history.Count(), 1);
     EXPECT_EQ(history.Bytes(), 200 * 16 + constant);
@@ -196,10 +196,10 @@ TEST_F(History, MemoryIsReadOnceForEachStepNotForEachCell)
     };
     CurMapChip = 50000; // in no cell yet
     for (int i = 0; i < 300; ++i)
-        history.RecordStrokeCell(*PaintCell(LayerBack, {i % 32, i / 32 % 28}));
+        history.RecordStrokeCell(*PaintCell(TLayerId::Back, {i % 32, i / 32 % 28}));
     history.EndStroke();
     EXPECT_EQ(reads, 1); // at the stroke's first cell
-    history.RecordCells({*PaintCell(LayerFore, {0, 0})});
+    history.RecordCells({*PaintCell(TLayerId::Fore, {0, 0})});
     EXPECT_EQ(reads, 2);
     InsertColumn(); // the insertion's own check of the layers' size reads it too
     EXPECT_EQ(reads, 4);
@@ -268,9 +268,9 @@ TEST_F(History, TheCellsASaveEmptiesAreExactlyWhatTheSaveChanges)
 TEST_F(History, UndoAndRedoNamesFollowThePosition)
 {
     CurMapChip = 1;
-    history.RecordCells({*PaintCell(LayerBack, {0, 0})}, QStringLiteral("swap"));
-    history.RecordStrokeCell(*PaintCell(LayerBack, {1, 0}), QStringLiteral("pen"));
-    history.RecordStrokeCell(*PaintCell(LayerBack, {2, 0}), QStringLiteral("other")); // joins the stroke
+    history.RecordCells({*PaintCell(TLayerId::Back, {0, 0})}, QStringLiteral("swap"));
+    history.RecordStrokeCell(*PaintCell(TLayerId::Back, {1, 0}), QStringLiteral("pen"));
+    history.RecordStrokeCell(*PaintCell(TLayerId::Back, {2, 0}), QStringLiteral("other")); // joins the stroke
     history.EndStroke();
     TStageLayers replaced;
     ASSERT_TRUE(InsertScreenColumnLeft(&replaced));
@@ -311,7 +311,7 @@ TEST_F(History, ListenersHearOnceOfEveryCallThatChangedTheHistoryAndOfNoOther)
     // Each case starts from one done step of its own and a saved point before it.
     const auto cell = [](int32_t column) {
         CurMapChip = 7;
-        return *PaintCell(LayerBack, {column, 1});
+        return *PaintCell(TLayerId::Back, {column, 1});
     };
     const auto nothing = [] {};
     const auto openStroke = [&] { history.RecordStrokeCell(cell(5)); };
@@ -412,7 +412,7 @@ TEST_F(History, ListenersHearInTheOrderTheyBeganAndAStoppedOneNoMore)
     });
     const int third = history.Listen([&] { heard.push_back(3); });
     CurMapChip = 7;
-    history.RecordCells({*PaintCell(LayerBack, {5, 1})});
+    history.RecordCells({*PaintCell(TLayerId::Back, {5, 1})});
     EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
 
     heard.clear();

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "stage/PenEdit.h"
+#include "support/LayerIdText.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -21,24 +22,24 @@ TEST(LayerCell, TheIndexChoosesTheLayerAndNothingOutsideIsReadOrWritten)
 {
     // read: the cell's value after the write.
     struct Case {
-        int layer;
+        TLayerId layer;
         TCell cell;
         uint16_t value;
         std::optional<TCellChange> change;
         std::optional<uint16_t> read;
     };
     const Case cases[] = {
-        {LayerBack, {3, 4}, 7, TCellChange{LayerBack, {3, 4}, ChipNone, 7}, 7},
-        {LayerFore, {31, 27}, 0x1234, TCellChange{LayerFore, {31, 27}, ChipNone, 0x1234}, 0x1234},
-        {LayerHit, {0, 0}, 0x1207, TCellChange{LayerHit, {0, 0}, HitNone, 7}, 7}, // the low 8 bits
-        {LayerHit, {0, 0}, 0x010F, std::nullopt, HitNone}, // 15 is what the cell holds already
-        {-1, {3, 4}, 7, std::nullopt, std::nullopt},
-        {3, {3, 4}, 7, std::nullopt, std::nullopt},
-        {LayerBack, {-1, 0}, 7, std::nullopt, std::nullopt},
-        {LayerFore, {0, -1}, 7, std::nullopt, std::nullopt},
-        {LayerHit, {32, 0}, 7, std::nullopt, std::nullopt},
-        {LayerBack, {0, 28}, 7, std::nullopt, std::nullopt},
-        {LayerBack, {Min, Max}, 7, std::nullopt, std::nullopt},
+        {TLayerId::Back, {3, 4}, 7, TCellChange{TLayerId::Back, {3, 4}, ChipNone, 7}, 7},
+        {TLayerId::Fore, {31, 27}, 0x1234, TCellChange{TLayerId::Fore, {31, 27}, ChipNone, 0x1234}, 0x1234},
+        {TLayerId::Hit, {0, 0}, 0x1207, TCellChange{TLayerId::Hit, {0, 0}, HitNone, 7}, 7}, // the low 8 bits
+        {TLayerId::Hit, {0, 0}, 0x010F, std::nullopt, HitNone}, // 15 is what the cell holds already
+        {TLayerId(-1), {3, 4}, 7, std::nullopt, std::nullopt},
+        {TLayerId(3), {3, 4}, 7, std::nullopt, std::nullopt},
+        {TLayerId::Back, {-1, 0}, 7, std::nullopt, std::nullopt},
+        {TLayerId::Fore, {0, -1}, 7, std::nullopt, std::nullopt},
+        {TLayerId::Hit, {32, 0}, 7, std::nullopt, std::nullopt},
+        {TLayerId::Back, {0, 28}, 7, std::nullopt, std::nullopt},
+        {TLayerId::Back, {Min, Max}, 7, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         FreshStage();
@@ -49,16 +50,16 @@ TEST(LayerCell, TheIndexChoosesTheLayerAndNothingOutsideIsReadOrWritten)
         if (c.change) {
             const TCell at = c.cell;
             switch (c.layer) {
-            case LayerBack: expected.back[at.column][at.row] = c.change->after; break;
-            case LayerFore: expected.fore[at.column][at.row] = c.change->after; break;
-            case LayerHit: expected.hit[at.column][at.row] = uint8_t(c.change->after); break;
+            case TLayerId::Back: expected.back[at.column][at.row] = c.change->after; break;
+            case TLayerId::Fore: expected.fore[at.column][at.row] = c.change->after; break;
+            case TLayerId::Hit: expected.hit[at.column][at.row] = uint8_t(c.change->after); break;
             }
         }
         EXPECT_TRUE(Layers() == expected) << c.layer << " " << c.cell.column << ", " << c.cell.row;
     }
-    EXPECT_EQ(EmptyValue(LayerBack), ChipNone);
-    EXPECT_EQ(EmptyValue(LayerFore), ChipNone);
-    EXPECT_EQ(EmptyValue(LayerHit), HitNone);
+    EXPECT_EQ(EmptyValue(TLayerId::Back), ChipNone);
+    EXPECT_EQ(EmptyValue(TLayerId::Fore), ChipNone);
+    EXPECT_EQ(EmptyValue(TLayerId::Hit), HitNone);
 }
 
 TEST(PenEdit, ACellUnderAViewPixelIsOnTheStageOrNothingWhateverTheView)
@@ -97,18 +98,18 @@ TEST(PenEdit, PaintAndEraseReportOnlyCellsThatChange)
     FreshStage();
     CurMapChip = 0x12345;
     const TCell cell{5, 6};
-    EXPECT_EQ(PaintCell(LayerFore, cell), (TCellChange{LayerFore, cell, ChipNone, 0x2345}));
-    EXPECT_EQ(PaintCell(LayerFore, cell), std::nullopt);
-    EXPECT_EQ(EraseCell(LayerFore, cell), (TCellChange{LayerFore, cell, 0x2345, ChipNone}));
-    EXPECT_EQ(EraseCell(LayerFore, cell), std::nullopt);
-    EXPECT_EQ(PaintCell(LayerBack, {-1, 0}), std::nullopt);
+    EXPECT_EQ(PaintCell(TLayerId::Fore, cell), (TCellChange{TLayerId::Fore, cell, ChipNone, 0x2345}));
+    EXPECT_EQ(PaintCell(TLayerId::Fore, cell), std::nullopt);
+    EXPECT_EQ(EraseCell(TLayerId::Fore, cell), (TCellChange{TLayerId::Fore, cell, 0x2345, ChipNone}));
+    EXPECT_EQ(EraseCell(TLayerId::Fore, cell), std::nullopt);
+    EXPECT_EQ(PaintCell(TLayerId::Back, {-1, 0}), std::nullopt);
 
     // A hit value whose low 8 bits are 15 paints the empty value: no change on an empty cell.
     CurHitChip = 0x10F;
-    EXPECT_EQ(PaintCell(LayerHit, cell), std::nullopt);
+    EXPECT_EQ(PaintCell(TLayerId::Hit, cell), std::nullopt);
     CurHitChip = 0x107;
-    EXPECT_EQ(PaintCell(LayerHit, cell), (TCellChange{LayerHit, cell, HitNone, 7}));
-    EXPECT_EQ(EraseCell(LayerHit, cell), (TCellChange{LayerHit, cell, 7, HitNone}));
+    EXPECT_EQ(PaintCell(TLayerId::Hit, cell), (TCellChange{TLayerId::Hit, cell, HitNone, 7}));
+    EXPECT_EQ(EraseCell(TLayerId::Hit, cell), (TCellChange{TLayerId::Hit, cell, 7, HitNone}));
     EXPECT_EQ(MapFore[5][6], ChipNone);
     EXPECT_EQ(MapBack[5][6], ChipNone);
 }
@@ -120,15 +121,15 @@ TEST(PenEdit, PickOffTheStageOrWithoutALayerKeepsTheCurrentChips)
     MapHit[0][0] = 3;
     CurMapChip = 4;
     CurHitChip = 2;
-    for (int layer : {-1, 3})
+    for (TLayerId layer : {TLayerId(-1), TLayerId(3)})
         EXPECT_FALSE(PickChip(layer, {0, 0}));
     for (TCell cell : {TCell{-1, 0}, TCell{32, 0}, TCell{0, 28}})
-        EXPECT_FALSE(PickChip(LayerBack, cell));
+        EXPECT_FALSE(PickChip(TLayerId::Back, cell));
     EXPECT_EQ(CurMapChip, 4);
     EXPECT_EQ(CurHitChip, 2);
-    EXPECT_TRUE(PickChip(LayerFore, {0, 0})); // the foreground is empty: the background's chip
+    EXPECT_TRUE(PickChip(TLayerId::Fore, {0, 0})); // the foreground is empty: the background's chip
     EXPECT_EQ(CurMapChip, 9);
-    EXPECT_TRUE(PickChip(LayerHit, {0, 0}));
+    EXPECT_TRUE(PickChip(TLayerId::Hit, {0, 0}));
     EXPECT_EQ(CurHitChip, 3);
 }
 
@@ -137,8 +138,8 @@ TEST(PenEdit, SwapReportsBothChipLayersOrNothing)
     FreshStage();
     MapBack[4][4] = 5;
     MapHit[4][4] = 3;
-    EXPECT_EQ(
-        SwapChipLayers({4, 4}), (TCellChanges{{LayerBack, {4, 4}, 5, ChipNone}, {LayerFore, {4, 4}, ChipNone, 5}}));
+    EXPECT_EQ(SwapChipLayers({4, 4}),
+        (TCellChanges{{TLayerId::Back, {4, 4}, 5, ChipNone}, {TLayerId::Fore, {4, 4}, ChipNone, 5}}));
     EXPECT_EQ(MapBack[4][4], ChipNone);
     EXPECT_EQ(MapFore[4][4], 5);
     EXPECT_EQ(MapHit[4][4], 3);

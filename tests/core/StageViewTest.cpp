@@ -46,7 +46,7 @@ TEST_F(StageViewTest, BackdropBackgroundOpaqueForegroundTransparentHitOnTop)
     MapBack[2][0] = 7;
     MapHit[2][0] = 3;
     MapHit[3][0] = HitNone;
-    ASSERT_TRUE(Render({.showBack = true, .showFore = true, .showHit = true, .hatchFore = false}));
+    ASSERT_TRUE(Render({.show = {true, true, true}, .hatchFore = false}));
     EXPECT_EQ(view.Width(), 512);
     EXPECT_EQ(view.Height(), 448);
     EXPECT_EQ(view.Palette(), MapChipBmp->Palette());
@@ -65,7 +65,7 @@ TEST_F(StageViewTest, HiddenLayersAreNotDrawn)
     MapBack[0][0] = 3;
     MapFore[1][0] = 6;
     MapHit[2][0] = 1;
-    ASSERT_TRUE(Render({.showBack = false, .showFore = false, .showHit = false, .hatchFore = false}));
+    ASSERT_TRUE(Render({.show = {false, false, false}, .hatchFore = false}));
     for (int x : {0, 16, 32})
         EXPECT_EQ(At(x, 0), BackdropIndex);
 }
@@ -74,14 +74,15 @@ TEST_F(StageViewTest, HatchNeedsForegroundVisibleHatchBoxAndForegroundEdited)
 {
     struct Case {
         bool showFore, hatch;
-        int editLayer;
+        TLayerId editLayer;
         bool expectHatch;
     };
     MapBack[0][0] = 3;
     MapFore[1][0] = 6;
-    for (const Case& c : {Case{true, true, 1, true}, Case{false, true, 1, false}, Case{true, false, 1, false},
-             Case{true, true, 0, false}, Case{true, true, 2, false}}) {
-        ASSERT_TRUE(Render({.showBack = true, .showFore = c.showFore, .hatchFore = c.hatch, .editLayer = c.editLayer}));
+    constexpr TLayerId Back = TLayerId::Back, Fore = TLayerId::Fore, Hit = TLayerId::Hit;
+    for (const Case& c : {Case{true, true, Fore, true}, Case{false, true, Fore, false}, Case{true, false, Fore, false},
+             Case{true, true, Back, false}, Case{true, true, Hit, false}}) {
+        ASSERT_TRUE(Render({.show = {true, c.showFore, false}, .hatchFore = c.hatch, .editLayer = c.editLayer}));
         EXPECT_EQ(At(0, 0) == HatchIndex, c.expectHatch); // hatch over the background chip
         EXPECT_EQ(At(1, 0), ChipIndex(3)); // odd pixel: the chip shows through
         EXPECT_EQ(At(16, 0), c.showFore ? ChipIndex(6) : BackdropIndex); // no hatch on a foreground chip
@@ -93,7 +94,7 @@ TEST_F(StageViewTest, HatchStaysFixedToTheStageAndStopsAtItsEdge)
 {
     ViewPosX = -1;
     ViewPosY = 1; // stage rows 14 .. 27 in view rows 0 .. 13, nothing below
-    ASSERT_TRUE(Render({.showFore = true, .hatchFore = true, .editLayer = 1}));
+    ASSERT_TRUE(Render({.show = {true, true, false}, .hatchFore = true, .editLayer = TLayerId::Fore}));
     EXPECT_EQ(At(256, 0), HatchIndex);
     EXPECT_EQ(At(257, 0), BackdropIndex);
     EXPECT_EQ(At(0, 0), BackdropIndex); // left of the stage: no hatch
@@ -102,7 +103,7 @@ TEST_F(StageViewTest, HatchStaysFixedToTheStageAndStopsAtItsEdge)
 
 TEST_F(StageViewTest, GridCoversEveryCellCornerLineButNotTheRightAndBottomEdge)
 {
-    ASSERT_TRUE(Render({.showBack = true, .showGrid = true}));
+    ASSERT_TRUE(Render({.show = {true, false, false}, .showGrid = true}));
     const uint8_t gray = MapChipBmp->NearestIndex(0xff808080);
     ASSERT_NE(gray, BackdropIndex);
     struct Case {
@@ -161,16 +162,16 @@ TEST_F(StageViewTest, ChipsOffTheSheetAndOddSheetsReadNothingOutside)
     MapBack[1][0] = ChipNone - 1;
     MapBack[2][0] = 48; // row 3: the last of the sheet
     MapHit[0][0] = 200; // below the 16-pixel hit picture
-    ASSERT_TRUE(Render({.showHit = true}));
+    ASSERT_TRUE(Render({.show = {true, false, true}}));
     EXPECT_EQ(At(0, 0), BackdropIndex);
     EXPECT_EQ(At(16, 0), BackdropIndex);
     EXPECT_EQ(At(32, 0), ChipIndex(48));
 
     MapChipBmp = std::make_unique<TBitmap>(); // an empty sheet
-    ASSERT_TRUE(Render({.showFore = true}));
+    ASSERT_TRUE(Render({.show = {true, true, false}}));
     EXPECT_EQ(At(32, 0), BackdropIndex);
     HitChipBmp.reset();
-    ASSERT_TRUE(Render({.showHit = true}));
+    ASSERT_TRUE(Render({.show = {true, false, true}}));
     EXPECT_EQ(At(0, 0), BackdropIndex);
 }
 
@@ -181,15 +182,14 @@ TEST_F(StageViewTest, HitChipsLieOverForegroundChipsAndTheHatchAndUnderTheGrid)
     MapHit[0][0] = 2;
     MapBack[1][0] = 3; // an empty foreground cell: hatched while the foreground is edited
     MapHit[1][0] = 4;
-    ASSERT_TRUE(Render({.showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = 1}));
+    ASSERT_TRUE(Render({.show = {true, true, true}, .hatchFore = true, .editLayer = TLayerId::Fore}));
     EXPECT_EQ(At(0, 0), 102); // the hit chip's opaque half over the foreground chip
     EXPECT_EQ(At(8, 0), ChipIndex(5)); // its transparent half shows the foreground chip
     EXPECT_EQ(At(16, 0), 104); // over the hatch
     EXPECT_EQ(At(24, 0), HatchIndex); // the hatch through the transparent half
     EXPECT_EQ(At(25, 0), ChipIndex(3)); // and the background between the hatch's pixels
 
-    ASSERT_TRUE(Render(
-        {.showBack = true, .showFore = true, .showHit = true, .showGrid = true, .hatchFore = true, .editLayer = 1}));
+    ASSERT_TRUE(Render({.show = {true, true, true}, .showGrid = true, .hatchFore = true, .editLayer = TLayerId::Fore}));
     const uint8_t gray = MapChipBmp->NearestIndex(0xff808080);
     EXPECT_EQ(At(0, 5), gray); // the grid over the hit chip
     EXPECT_EQ(At(18, 0), gray);
@@ -232,20 +232,20 @@ TBitmap LayerByLayer(const TViewOptions& options)
                     draw(j * 16, i * 16, int32_t(column), int32_t(row));
             }
     };
-    if (options.showBack)
+    if (options.show[TLayerId::Back])
         forEachCell([&](int x, int y, int32_t c, int32_t r) {
             if (MapBack[c][r] != ChipNone)
                 BitBlt(&view, x, y, 16, 16, MapChipBmp.get(), ChipOrigin(MapBack[c][r]).X, ChipOrigin(MapBack[c][r]).Y);
         });
-    if (options.showFore)
+    if (options.show[TLayerId::Fore])
         forEachCell([&](int x, int y, int32_t c, int32_t r) {
             if (MapFore[c][r] != ChipNone)
                 DrawChipTrans(
                     &view, x, y, 16, 16, MapChipBmp.get(), ChipOrigin(MapFore[c][r]).X, ChipOrigin(MapFore[c][r]).Y);
-            else if (options.hatchFore && options.editLayer == LayerFore)
+            else if (options.hatchFore && options.editLayer == TLayerId::Fore)
                 DrawHatch(&view, x, y, 16, 16);
         });
-    if (options.showHit)
+    if (options.show[TLayerId::Hit])
         forEachCell([&](int x, int y, int32_t c, int32_t r) {
             if (MapHit[c][r] != HitNone)
                 DrawChipTrans(
@@ -305,12 +305,10 @@ TEST_F(StageViewTest, RowByRowEqualsLayerByLayer)
             HitChipBmp = hits.make();
             for (const TPoint position : positions)
                 for (int flags = 0; flags < 64; ++flags) {
-                    const TViewOptions options{.showBack = (flags & 1) != 0,
-                        .showFore = (flags & 2) != 0,
-                        .showHit = (flags & 4) != 0,
+                    const TViewOptions options{.show = {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0},
                         .showGrid = (flags & 8) != 0,
                         .hatchFore = (flags & 16) != 0,
-                        .editLayer = (flags & 32) != 0 ? LayerFore : LayerHit,
+                        .editLayer = (flags & 32) != 0 ? TLayerId::Fore : TLayerId::Hit,
                         .selectionTool = (flags & 3) == 3};
                     ViewPosX = position.X;
                     ViewPosY = position.Y;

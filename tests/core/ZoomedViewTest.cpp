@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
 {
-    const TViewOptions all{.showBack = true, .showFore = true, .showHit = true, .hatchFore = true, .editLayer = 1};
+    const TViewOptions all{.show = {true, true, true}, .hatchFore = true, .editLayer = TLayerId::Fore};
     struct TCase {
         const char* name;
         int32_t screensAcross, screensDown;
@@ -85,11 +85,11 @@ TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
         FillStage(test.screensAcross, test.screensDown);
         MapChipBmp->SetWidth(test.sheetWidth);
         TViewOptions shown = all;
-        shown.showBack = test.showBack;
-        shown.showFore = test.showFore;
+        shown.show[TLayerId::Back] = test.showBack;
+        shown.show[TLayerId::Fore] = test.showFore;
         // Zoomed out only the background and the foreground show.
         TViewOptions farOff = shown;
-        farOff.showHit = false;
+        farOff.show[TLayerId::Hit] = false;
         farOff.hatchFore = false;
         PutViewAtScreen(0, 0);
         ViewZoomLevel = TZoomLevel::One;
@@ -119,7 +119,7 @@ TEST_F(ZoomedViewTest, EveryViewPixelShowsTheStagePixelUnderIt)
 TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
 {
     FillStage(64, 3); // 1/32 fits it whole: every other cell
-    TViewOptions shown{.showBack = true, .showFore = true};
+    TViewOptions shown{.show = {true, true, false}};
     const auto wrongPixels = [&] {
         const TViewPlace place = CurrentViewPlace();
         const TZoomLevel level = ViewZoomLevel;
@@ -155,9 +155,9 @@ TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
         EXPECT_EQ(wrongPixels(), 0) << name << " moved by whole view pixels";
         put(40 + 3 * zoom.out + 1, 8 + 7); // other pixels of the chips
         EXPECT_EQ(wrongPixels(), 0) << name << " moved by stage pixels";
-        shown.showBack = false;
+        shown.show[TLayerId::Back] = false;
         EXPECT_EQ(wrongPixels(), 0) << name << " without the background";
-        shown.showBack = true;
+        shown.show[TLayerId::Back] = true;
         put(40, 8);
         EXPECT_EQ(wrongPixels(), 0) << name << " back where it was";
         // Whole layers changed: a column written through its pointer, layers swapped for changed
@@ -185,7 +185,7 @@ TEST_F(ZoomedViewTest, ZoomedOutARedrawShowsEditsAndMoves)
 
 TEST_F(ZoomedViewTest, ZoomedOutTheViewFollowsAChangeOfTheSheet)
 {
-    const TViewOptions back{.showBack = true};
+    const TViewOptions back{.show = {true, false, false}};
     MapBack[0][0] = 3;
     ViewZoomLevel = TZoomLevel::Out2;
     PutView({0, 0, {1, 2}});
@@ -203,7 +203,7 @@ TEST_F(ZoomedViewTest, ZoomedOutTheViewFollowsAChangeOfTheSheet)
 TEST_F(ZoomedViewTest, AtZoomOneOnScreensTheViewIsTheStageViewsOwn)
 {
     const TViewOptions options{
-        .showBack = true, .showFore = true, .showHit = true, .showGrid = true, .editLayer = 1, .selectionTool = true};
+        .show = {true, true, true}, .showGrid = true, .editLayer = TLayerId::Fore, .selectionTool = true};
     SelRect = {3, 2, 40, 20};
     PutViewAtScreen(-1, 1);
     TBitmap zoomed, own;
@@ -214,7 +214,7 @@ TEST_F(ZoomedViewTest, AtZoomOneOnScreensTheViewIsTheStageViewsOwn)
 
 TEST_F(ZoomedViewTest, GridRunsAlongCellsZoomedInAndAlongScreensZoomedOut)
 {
-    const TViewOptions grid{.showBack = false, .showGrid = true};
+    const TViewOptions grid{.show = {false, false, false}, .showGrid = true};
     TBitmap view;
     const uint8_t line = [&] {
         RenderView(view, grid);
@@ -248,7 +248,7 @@ TEST_F(ZoomedViewTest, GridRunsAlongCellsZoomedInAndAlongScreensZoomedOut)
 TEST_F(ZoomedViewTest, SelectionFrameZoomedInOnlyAndAtTheCellsEdges)
 {
     SelRect = {2, 1, 4, 3};
-    const TViewOptions options{.showBack = false, .selectionTool = true};
+    const TViewOptions options{.show = {false, false, false}, .selectionTool = true};
     TBitmap view;
     ViewZoomLevel = TZoomLevel::In2;
     PutView({0, 0, {2, 1}});

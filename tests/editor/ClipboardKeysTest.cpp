@@ -7,6 +7,7 @@
 #include "files/ClipFormat.h"
 #include "stage/Clipboard.h"
 #include "stage/History.h"
+#include "support/LayerIdText.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -73,25 +74,25 @@ protected:
 TEST_F(ClipboardKeysTest, KeysCopyAndPasteWhatThePopupDoesOnEveryLayerAndAtEveryEdge)
 {
     const QPoint places[] = {At(10, 10), At(30, 5), At(5, 26), At(31, 27)}; // inside, right, bottom, corner
-    for (int layer : {LayerBack, LayerFore, LayerHit})
+    for (TLayerId layer : {TLayerId::Back, TLayerId::Fore, TLayerId::Hit})
         for (const QPoint place : places) {
             // The popup: copy a 3 x 2 block, clear the selection, paste over a cell.
             NumberedStage();
             ChooseSelection();
-            form->RadioEdit->SetItemIndex(layer);
+            form->RadioEdit->SetItemIndex(int(layer));
             Select(At(2, 3), At(4, 4));
             Popup(At(3, 3), form->Copy1);
             Mouse::Click(form->ImgBack, Qt::MiddleButton, At(0, 0));
-            form->RadioEdit->SetItemIndex(LayerBack); // the paste goes where the copy came from
+            form->RadioEdit->SetItemIndex(int(TLayerId::Back)); // the paste goes where the copy came from
             Popup(place, form->Paste1);
             const TLayersNow byPopup;
 
             // The keys: Ctrl+C on the same selection, Ctrl+V, then a click over the same cell.
             NumberedStage();
-            form->RadioEdit->SetItemIndex(layer);
+            form->RadioEdit->SetItemIndex(int(layer));
             Select(At(2, 3), At(4, 4));
             Key(Qt::Key_C, Qt::ControlModifier);
-            form->RadioEdit->SetItemIndex(LayerBack);
+            form->RadioEdit->SetItemIndex(int(TLayerId::Back));
             QTest::mouseClick(form->ToolButton1, Qt::LeftButton); // paste works with any tool
             Point(place);
             Key(Qt::Key_V, Qt::ControlModifier);
@@ -137,7 +138,7 @@ TEST_F(ClipboardKeysTest, ABlockCopiedByThePopupPastesByKeyAndTheOtherWayRound)
     EXPECT_EQ(MapBack[10][10], 203);
     EXPECT_EQ(MapBack[11][10], 303);
 
-    form->RadioEdit->SetItemIndex(LayerFore);
+    form->RadioEdit->SetItemIndex(int(TLayerId::Fore));
     Select(At(5, 5), At(5, 6));
     Key(Qt::Key_C, Qt::ControlModifier);
     Mouse::Click(form->ImgBack, Qt::MiddleButton, At(0, 0));
@@ -235,11 +236,11 @@ TEST_F(ClipboardKeysTest, SelectAllCutDeselectAndTheirToolAndField)
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(form->ToolButton2->Down());
     EXPECT_EQ(SelRect, (TRect{0, 0, 32, 28}));
-    form->RadioEdit->SetItemIndex(LayerHit);
+    form->RadioEdit->SetItemIndex(int(TLayerId::Hit));
     Key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(MapHit, THitLayer(32, 28, HitNone));
     EXPECT_EQ(ClipWidth, 32);
-    EXPECT_EQ(ClipLayer, LayerHit);
+    EXPECT_EQ(ClipLayer, TLayerId::Hit);
     EXPECT_EQ(UndoText(), QStringLiteral("元に戻す: 切り取り"));
     Key(Qt::Key_Escape);
     EXPECT_FALSE(SelectionValid(SelRect));
@@ -254,7 +255,7 @@ TEST_F(ClipboardKeysTest, SelectAllCutDeselectAndTheirToolAndField)
     Key(Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(TLayersNow() == cut);
     EXPECT_FALSE(form->PastePreviewShown());
-    EXPECT_EQ(ClipLayer, LayerHit);
+    EXPECT_EQ(ClipLayer, TLayerId::Hit);
 }
 
 TEST_F(ClipboardKeysTest, DraggingASelectionMovesItsCellsAsOneStep)

@@ -53,7 +53,7 @@ protected:
     {
         Mouse::Drag(form->ImgBack, points, button, modifiers);
     }
-    void Edit(int layer) { form->RadioEdit->SetItemIndex(layer); }
+    void Edit(TLayerId layer) { form->RadioEdit->SetItemIndex(int(layer)); }
     QRgb ViewPixel(int x, int y) const { return form->ImgBack->Picture().pixel(x, y); }
     // What a colour drawn on the view becomes: the sheet's nearest entry.
     static QRgb OnView(QRgb colour) { return MapChipBmp->Palette()[MapChipBmp->NearestIndex(colour)]; }
@@ -112,7 +112,7 @@ TEST_F(FillToolsTest, TheBucketFillsTheClickedRegionOfTheEditLayerInsideTheSelec
     };
     struct Case {
         const char* what;
-        int layer;
+        TLayerId layer;
         QPoint at;
         Qt::KeyboardModifiers modifiers;
         std::optional<TRect> selection;
@@ -128,29 +128,29 @@ TEST_F(FillToolsTest, TheBucketFillsTheClickedRegionOfTheEditLayerInsideTheSelec
         };
     };
     const Case cases[] = {
-        {"left of the wall", LayerBack, At(3, 3), {}, {}, fillBack(0, 0, 10, 28, 7)},
-        {"left of the wall, with the start-up's selection of no cell", LayerBack, At(3, 3), {}, TRect{0, 0, 0, 0},
+        {"left of the wall", TLayerId::Back, At(3, 3), {}, {}, fillBack(0, 0, 10, 28, 7)},
+        {"left of the wall, with the start-up's selection of no cell", TLayerId::Back, At(3, 3), {}, TRect{0, 0, 0, 0},
             fillBack(0, 0, 10, 28, 7)},
-        {"right of the wall, from the last cell", LayerBack, At(31, 27), {}, {}, fillBack(11, 0, 32, 28, 7)},
-        {"the wall", LayerBack, At(10, 5), {}, {},
+        {"right of the wall, from the last cell", TLayerId::Back, At(31, 27), {}, {}, fillBack(11, 0, 32, 28, 7)},
+        {"the wall", TLayerId::Back, At(10, 5), {}, {},
             [](TStageLayers& stage) {
                 for (int32_t r = 0; r < 28; ++r)
                     stage.back[10][r] = 7;
             }},
-        {"the wall emptied by Ctrl", LayerBack, At(10, 5), Qt::ControlModifier, {},
+        {"the wall emptied by Ctrl", TLayerId::Back, At(10, 5), Qt::ControlModifier, {},
             [](TStageLayers& stage) {
                 for (int32_t r = 0; r < 28; ++r)
                     stage.back[10][r] = ChipNone;
             }},
-        {"inside the selection", LayerBack, At(12, 3), {}, TRect{8, 2, 14, 6}, fillBack(11, 2, 14, 6, 7)},
-        {"the whole foreground", LayerFore, At(0, 0), {}, {},
+        {"inside the selection", TLayerId::Back, At(12, 3), {}, TRect{8, 2, 14, 6}, fillBack(11, 2, 14, 6, 7)},
+        {"the whole foreground", TLayerId::Fore, At(0, 0), {}, {},
             [](TStageLayers& stage) { stage.fore = TChipLayer(32, 28, 7); }},
-        {"the whole hit layer with the hit chip", LayerHit, At(20, 20), {}, {},
+        {"the whole hit layer with the hit chip", TLayerId::Hit, At(20, 20), {}, {},
             [](TStageLayers& stage) { stage.hit = THitLayer(32, 28, 4); }},
-        {"outside the selection", LayerBack, At(3, 3), {}, TRect{8, 2, 14, 6}, {}},
-        {"a cell that holds the pen's chip", LayerBack, At(5, 5), {}, {}, {}, [] { MapBack[5][5] = 7; }},
-        {"emptying empty cells", LayerFore, At(5, 5), Qt::ControlModifier, {}, {}},
-        {"below the stage's last row", LayerBack, QPoint(8, 448), {}, {}, {}},
+        {"outside the selection", TLayerId::Back, At(3, 3), {}, TRect{8, 2, 14, 6}, {}},
+        {"a cell that holds the pen's chip", TLayerId::Back, At(5, 5), {}, {}, {}, [] { MapBack[5][5] = 7; }},
+        {"emptying empty cells", TLayerId::Fore, At(5, 5), Qt::ControlModifier, {}, {}},
+        {"below the stage's last row", TLayerId::Back, QPoint(8, 448), {}, {}, {}},
     };
     Key(Qt::Key_F);
     for (const Case& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(FillToolsTest, TheRectangleFramesItsDragFillsOnReleaseAndEndsOnEscapeOrTh
     }
 
     // Ctrl at the press empties; the pointer far beyond the stage's corner takes the corner.
-    Edit(LayerHit);
+    Edit(TLayerId::Hit);
     MapHit.Fill(3);
     StageHistory().Clear();
     const TStageLayers full = TStageLayers::OfStage();
@@ -268,7 +268,7 @@ TEST_F(FillToolsTest, ALeftDragOverThePaletteChoosesABlockFramedAsTheCurrentChip
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         QTest::mouseClick(form->ImgMapChip, button, {}, QPoint(5 * 16 + 3, 16 + 3));
         EXPECT_EQ(CurMapChip, 21);
-        EXPECT_FALSE(StampCovers(LayerBack));
+        EXPECT_FALSE(StampCovers(TLayerId::Back));
         EXPECT_EQ(form->ImgMapChip->Canvas().pixel(5 * 16, 16), PaletteFrame);
         EXPECT_EQ(form->ImgMapChip->Canvas().pixel(5 * 16 + 16, 16), ChipColour(22)); // one chip framed
         EXPECT_EQ(form->ImgMapChip->Canvas().pixel(14 * 16, 0), ChipColour(14));
@@ -276,7 +276,7 @@ TEST_F(FillToolsTest, ALeftDragOverThePaletteChoosesABlockFramedAsTheCurrentChip
     // Only the left button drags a block.
     Mouse::Drag(form->ImgMapChip, {QPoint(0, 0), QPoint(40, 40)}, Qt::RightButton);
     EXPECT_EQ(CurMapChip, 0);
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
 }
 
 TEST_F(FillToolsTest, ThePenPutsTheBlockDownAlongADragAndShowsItTranslucentBeforeThePress)
@@ -330,7 +330,7 @@ TEST_F(FillToolsTest, ThePenPutsTheBlockDownAlongADragAndShowsItTranslucentBefor
     EXPECT_EQ(MapBack[4][4], ChipNone);
     EXPECT_EQ(MapBack[5][4], 1);
     // On the hit layer a chip block is not the pen's: it paints the hit chip.
-    Edit(LayerHit);
+    Edit(TLayerId::Hit);
     CurHitChip = 5;
     Click(At(8, 8));
     EXPECT_EQ(MapHit[8][8], 5);
@@ -372,17 +372,17 @@ TEST_F(FillToolsTest, ARightDragOnTheViewPicksABlockOfTheEditLayer)
     // A right click without a drag picks one chip, and the pen paints that chip alone again.
     Click(At(7, 7), {}, Qt::RightButton);
     EXPECT_EQ(CurMapChip, 7 + 7 * 32);
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
     // A drag back onto its first cell picks that one chip too.
     Drag({At(1, 1), At(2, 2), At(1, 1)}, Qt::RightButton);
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
     EXPECT_EQ(CurMapChip, 1 + 32);
 
     // On the hit layer the block is of hit values, for the hit layer alone.
-    Edit(LayerHit);
+    Edit(TLayerId::Hit);
     Drag({At(0, 0), At(1, 0)}, Qt::RightButton);
-    EXPECT_TRUE(StampCovers(LayerHit));
-    EXPECT_FALSE(StampCovers(LayerBack));
+    EXPECT_TRUE(StampCovers(TLayerId::Hit));
+    EXPECT_FALSE(StampCovers(TLayerId::Back));
     Click(At(10, 0));
     EXPECT_EQ(MapHit[10][0], 0);
     EXPECT_EQ(MapHit[11][0], 1);
@@ -409,9 +409,9 @@ TEST_F(FillToolsTest, ChoosingASingleChipAnyWayMakesTheStampOneCellAgain)
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         DragOverPalette({0, 0}, {40, 40});
-        ASSERT_TRUE(StampCovers(LayerBack));
+        ASSERT_TRUE(StampCovers(TLayerId::Back));
         way.choose();
-        EXPECT_FALSE(StampCovers(LayerBack));
+        EXPECT_FALSE(StampCovers(TLayerId::Back));
         // The palette frames one chip again.
         EXPECT_NE(form->ImgMapChip->Canvas().pixel(47, 47), PaletteFrame);
         MapBack.Fill(ChipNone);

@@ -86,7 +86,7 @@ protected:
         ResizeStage(512, 448);
         FillDistinct(100);
         ViewPosX = ViewPosY = 0;
-        form->RadioEdit->SetItemIndex(LayerBack);
+        form->RadioEdit->SetItemIndex(int(TLayerId::Back));
         form->ToolButton1->SetDown(true);
         form->EditStageWidth->SetText(QStringLiteral("2"));
         form->EditStageHeight->SetText(QStringLiteral("2"));
@@ -114,7 +114,7 @@ TEST_F(HistoryTest, EveryKindOfStepUndoesAndRedoesExactlyWithItsRedraw)
             false, false},
         {"stroke on the foreground over a cell passed twice",
             [&] {
-                form->RadioEdit->SetItemIndex(LayerFore);
+                form->RadioEdit->SetItemIndex(int(TLayerId::Fore));
                 CurMapChip = 9;
             },
             [&] {
@@ -128,7 +128,7 @@ TEST_F(HistoryTest, EveryKindOfStepUndoesAndRedoesExactlyWithItsRedraw)
             false, false},
         {"hit layer stroke",
             [&] {
-                form->RadioEdit->SetItemIndex(LayerHit);
+                form->RadioEdit->SetItemIndex(int(TLayerId::Hit));
                 CurHitChip = 3;
             },
             [&] {
@@ -148,7 +148,7 @@ TEST_F(HistoryTest, EveryKindOfStepUndoesAndRedoesExactlyWithItsRedraw)
         {"paste",
             [] {
                 SelRect = {0, 0, 3, 3};
-                CopySelection(LayerBack);
+                CopySelection(TLayerId::Back);
                 PastePosX = PastePosY = 10;
             },
             [&] { form->Paste1Click(); }, false, false},

@@ -75,9 +75,9 @@ protected:
         ChangeStageSize(3 * ScreenWidth, 3 * ScreenHeight);
         for (int32_t c = 0; c < MapBack.Columns(); c += 3)
             for (int32_t r = 0; r < MapBack.Rows(); r += 2) {
-                WriteLayerCell(LayerBack, {c, r}, uint16_t((c * 7 + r) % 500));
-                WriteLayerCell(LayerFore, {c, r}, uint16_t(5000 + c));
-                WriteLayerCell(LayerHit, {c, r}, uint16_t((c + r) % 40));
+                WriteLayerCell(TLayerId::Back, {c, r}, uint16_t((c * 7 + r) % 500));
+                WriteLayerCell(TLayerId::Fore, {c, r}, uint16_t(5000 + c));
+                WriteLayerCell(TLayerId::Hit, {c, r}, uint16_t((c + r) % 40));
             }
         WriteFile("map.bmp", "the old picture");
         WriteFile("stage.dat", "the old stage file");

@@ -94,11 +94,11 @@ protected:
         MapHit[3][4] = 200;
         ViewPosX = 1;
         ViewPosY = -1;
-        form->RadioEdit->SetItemIndex(LayerFore);
+        form->RadioEdit->SetItemIndex(int(TLayerId::Fore));
         form->TakeSnapshot();
         form->FinishSnapshot();
         EXPECT_TRUE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
-        return {TStageLayers::OfStage(), *MapChipBmp, Path("a.dat"), ViewPosX, ViewPosY, LayerFore, 0};
+        return {TStageLayers::OfStage(), *MapChipBmp, Path("a.dat"), ViewPosX, ViewPosY, int(TLayerId::Fore), 0};
     }
     // The editor ends without cleaning up: its folder stays, and nobody holds its lock any more.
     // (Here the folder is copied aside before the window goes; its name keeps this process's
@@ -130,7 +130,7 @@ TEST_F(RecoveryTest, TheOfferBringsTheWorkBackExactlyAsAChangedStageAndLeavesThe
     EXPECT_EQ(MapChipBmp->ToBmp(), work.sheet.ToBmp());
     EXPECT_EQ(ViewPosX, 1);
     EXPECT_EQ(ViewPosY, -1);
-    EXPECT_EQ(form->RadioEdit->ItemIndex(), LayerFore);
+    EXPECT_EQ(form->RadioEdit->ItemIndex(), int(TLayerId::Fore));
     EXPECT_EQ(form->CurrentFile(), Path("a.dat"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("a.dat* - ruzev４"));
     EXPECT_EQ(form->LblStageSize->Caption(), QStringLiteral("768 x 448"));
@@ -332,7 +332,7 @@ protected:
 
     struct THost final : TRecoveryHost {
         QString StageFileToKeep() const override { return {}; }
-        int EditLayerToKeep() const override { return LayerBack; }
+        int EditLayerToKeep() const override { return int(TLayerId::Back); }
         void TellSnapshotFailed(const QString& reason) override { told.push_back(reason); }
         void ShowSnapshotsFailing(bool failing) override { failingShown = failing; }
         void RunSnapshotHandler(const std::function<void()>& handler) override { handler(); }

@@ -141,16 +141,16 @@ TEST_F(SelectionTest, CopyOnTheForegroundPastesThereWhateverLayerIsEditedLater)
     for (int c = 2; c < 5; ++c)
         for (int r = 3; r < 5; ++r)
             MapFore[c][r] = uint16_t(c * 10 + r);
-    form->RadioEdit->SetItemIndex(LayerFore);
+    form->RadioEdit->SetItemIndex(int(TLayerId::Fore));
     Select(At(2, 3), At(4, 4));
     MenuOnCell(3, 3);
     Choose(form->Copy1);
     EXPECT_EQ(ClipWidth, 3);
     EXPECT_EQ(ClipHeight, 2);
-    EXPECT_EQ(ClipLayer, LayerFore);
+    EXPECT_EQ(ClipLayer, TLayerId::Fore);
     EXPECT_EQ(SelRect, (TRect{2, 3, 5, 5})); // the copy keeps the selection
 
-    form->RadioEdit->SetItemIndex(LayerBack);
+    form->RadioEdit->SetItemIndex(int(TLayerId::Back));
     Click(Qt::MiddleButton, At(0, 0));
     MenuOnCell(10, 10);
     Choose(form->Paste1);
@@ -167,7 +167,7 @@ TEST_F(SelectionTest, CutAndPasteBackOnTheHitLayerKeepsByteValues)
     MapHit[7][6] = 200; // beyond the hit chips, as a version-3 file can hold
     MapHit[6][7] = 0;
     const THitLayer before = MapHit;
-    form->RadioEdit->SetItemIndex(LayerHit);
+    form->RadioEdit->SetItemIndex(int(TLayerId::Hit));
     Select(At(7, 7), At(6, 6));
     MenuOnCell(6, 6);
     Choose(form->Cut1);

@@ -120,7 +120,7 @@ TEST_F(ZoomTest, BackAtZoomOneTheViewIsThePixelsItWasBefore)
     const QImage before = Shown();
     const QString miniMap = form->LblMiniMap->Caption();
     TBitmap reference;
-    RenderStageView(reference, {.showBack = true, .showFore = true, .showGrid = true});
+    RenderStageView(reference, {.show = {true, true, false}, .showGrid = true});
     ASSERT_EQ(before, reference.ToImage());
 
     // The wheel at a point, in and out and back.
@@ -143,7 +143,7 @@ TEST_F(ZoomTest, BackAtZoomOneTheViewIsThePixelsItWasBefore)
     form->MenuZoomOne->trigger();
     EXPECT_TRUE(ViewOnScreens());
     TBitmap onScreens;
-    RenderStageView(onScreens, {.showBack = true, .showFore = true, .showGrid = true});
+    RenderStageView(onScreens, {.show = {true, true, false}, .showGrid = true});
     EXPECT_EQ(Shown(), onScreens.ToImage());
     EXPECT_EQ(form->MenuZoomShown->text(), QStringLiteral("表示倍率: 1"));
 }

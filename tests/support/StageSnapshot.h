@@ -13,7 +13,8 @@ struct TStageSnapshot {
     TPoint selStart = SelStart, selEnd = SelEnd;
     TRect selRect = SelRect;
     TChipLayer clip = ClipData;
-    int32_t clipWidth = ClipWidth, clipHeight = ClipHeight, clipLayer = ClipLayer;
+    int32_t clipWidth = ClipWidth, clipHeight = ClipHeight;
+    TLayerId clipLayer = ClipLayer;
     int32_t pasteX = PastePosX, pasteY = PastePosY;
     const TBitmap* mapChips = MapChipBmp.get();
     const TBitmap* hitChips = HitChipBmp.get();
