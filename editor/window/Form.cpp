@@ -137,7 +137,7 @@ void TForm1::CreateControls()
 
     RadioEdit = new TRadioGroup(client, QStringLiteral("編集対象"),
         {QStringLiteral("背景"), QStringLiteral("前景"), QStringLiteral("当たり判定")}, {536, 488, 121, 69});
-    RadioEdit->SetItemIndex(0);
+    RadioEdit->SetItemIndex(int(TLayerId::Back));
 
     PopupSelect = new TPopupMenu(this);
 
