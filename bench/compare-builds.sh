@@ -13,7 +13,7 @@ for ((round = 0; round < rounds; ++round)); do
   for side in before after; do
     build=${!side}
     "$build/$program" --benchmark_filter="$filter" --benchmark_format=json \
-      --benchmark_out="$out/$side.$round.json" --benchmark_out_format=json >/dev/null
+      --benchmark_out="$out/$side.$round.json" --benchmark_out_format=json >/dev/null 2>&1
   done
 done
 echo "processor: $(lscpu | sed -n 's/^Model name: *//p')"
