@@ -9,25 +9,43 @@ set -euo pipefail
 . "$(dirname "$0")/xsession.sh"
 e2e_preamble "$0" "$@"
 
-# in_locale NAME: the desktop's locale for the editors started next.
-in_locale() {
-  unset LC_ALL LC_MESSAGES LANGUAGE
-  export LANG=$1
+# start_in_locale NAME: starts the editor under the desktop locale NAME (only the editor: xdotool
+# keeps the scripts' locale) and sets WID, EDITOR_PID and CLIENT_TOP as start_editor does. The
+# characters stay those of C.UTF-8, as on a machine without the locale generated; xdotool then
+# matches no pattern beyond ASCII against the editor's window names, so windows are found by
+# ASCII patterns and their class, and their names compared whole.
+start_in_locale() {
+  local starter="$work/ruzev4-$1" height
+  printf '#!/bin/sh\nunset LC_ALL LC_MESSAGES LANGUAGE\nLANG=%s LC_CTYPE=C.UTF-8 exec "%s" "$@"\n' "$1" "$exe" >"$starter"
+  chmod +x "$starter"
+  (cd "$work" && exec "$starter") &
+  EDITOR_PID=$!
+  WID=$(window_named '^ruzev' 100 0.1)
+  [ -n "$WID" ] || { echo "the editor's window did not appear under $1"; exit 1; }
+  sleep 0.5
+  height=$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^HEIGHT=//p')
+  CLIENT_TOP=$((height - 672))
 }
 
-# expect_window TITLE WHAT: a window titled exactly TITLE shows within 5 s; it is closed with
-# Escape. Ends the script when none shows.
+# expect_window TITLE WHAT: a window of the editor besides its main window shows within 5 s and
+# is titled exactly TITLE; it is closed with Escape. Ends the script otherwise.
 expect_window() {
-  local box
-  box=$(window_named "^$1\$" 50 0.1)
-  [ -n "$box" ] || { echo "no window \"$1\" ($2); windows: $(xdotool search --onlyvisible --class ruzev4 getwindowname %@ 2>/dev/null | tr '\n' '|')"; exit 1; }
+  local box="" name
+  for _ in $(seq 1 50); do
+    box=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || { echo "no window showed ($2)"; exit 1; }
+  sleep 0.3
+  name=$(xdotool getwindowname "$box")
+  [ "$name" = "$1" ] || { echo "the window is \"$name\", not \"$1\" ($2)"; exit 1; }
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Escape
   sleep 0.5
 }
 
-in_locale en_US.UTF-8
-start_editor "$exe" "$work"
+start_in_locale en_US.UTF-8
 keys alt+h
 xdotool key a
 expect_window 'About ruzev４' "the about box in English"
@@ -36,8 +54,7 @@ expect_window 'Open' "Qt's file dialog in English"
 close_editor "$close_window"
 [ "$EDITOR_STATUS" -eq 0 ] || { echo "the English editor ended with status $EDITOR_STATUS"; exit 1; }
 
-in_locale ja_JP.UTF-8
-start_editor "$exe" "$work"
+start_in_locale ja_JP.UTF-8
 keys alt+h
 xdotool key a
 expect_window 'ruzev４ のバージョン情報' "the about box in Japanese"
