@@ -1,5 +1,7 @@
 // The editor's main routine.
 #include "editor/session/CommandLine.h"
+#include "editor/session/Language.h"
+#include "editor/session/Settings.h"
 #include "editor/window/Fonts.h"
 #include "editor/window/Form.h"
 #include "heapcheck/DidoVuvider.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
 
     StartReadingFontConfiguration();
     QApplication app(argc, argv);
+    InstallLanguage(ChosenLanguage(TSettings()));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruzev4.ruzev4"));
     SubstituteWindowFonts();
     // Before it reads its first picture Qt loads every image plugin to ask what it reads; that

@@ -3,6 +3,8 @@
 #include "files/CellBlocks.h"
 #include "stage/Stage.h"
 
+#include <QCoreApplication>
+
 // The buffer of a load holds at most one byte more than the longest file, enough to refuse it.
 static_assert(StageFileMaxLength < TMemoryStream::LoadLimit);
 
@@ -35,10 +37,11 @@ QString StageFileMessage(TLoadResult result)
 {
     switch (result) {
     case TLoadResult::Ok: return {};
-    case TLoadResult::IdError: return QStringLiteral("ＩＤ認識エラー");
-    case TLoadResult::SizeError: return QStringLiteral("サイズがずれています。");
-    case TLoadResult::NoSheet: return QStringLiteral("マップチップが読み込まれていません");
-    case TLoadResult::TooLarge: return QStringLiteral("ステージが大きすぎてこのエディタでは扱えません。");
+    case TLoadResult::IdError: return QCoreApplication::translate("DataFile", "ＩＤ認識エラー");
+    case TLoadResult::SizeError: return QCoreApplication::translate("DataFile", "サイズがずれています。");
+    case TLoadResult::NoSheet: return QCoreApplication::translate("DataFile", "マップチップが読み込まれていません");
+    case TLoadResult::TooLarge:
+        return QCoreApplication::translate("DataFile", "ステージが大きすぎてこのエディタでは扱えません。");
     }
     return {};
 }

@@ -4,12 +4,15 @@
 #include "files/DataFile.h"
 #include "stage/Stage.h"
 
+#include <QCoreApplication>
+
 static_assert(ImportV3MaxLength < TMemoryStream::LoadLimit);
 
 QString ImportV3Message(TLoadResult result)
 {
-    return result == TLoadResult::SizeError ? QStringLiteral("データのサイズがずれています。ver3データではありません。")
-                                            : StageFileMessage(result);
+    return result == TLoadResult::SizeError
+        ? QCoreApplication::translate("ImportV3", "データのサイズがずれています。ver3データではありません。")
+        : StageFileMessage(result);
 }
 
 TLoadResult ImportV3Data(TMemoryStream& stream)

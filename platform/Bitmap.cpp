@@ -4,6 +4,7 @@
 #include "platform/FileWriter.h"
 #include "platform/Progress.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -146,7 +147,7 @@ void SaveBmpFile(
     height = std::max(height, 0);
     const uint64_t fileSize = kBmpHeaderSize + BmpRowSize(width) * uint64_t(height);
     if (fileSize > UINT32_MAX)
-        throw EPlatformError(QStringLiteral(
+        throw EPlatformError(QCoreApplication::translate("Bitmap",
             "画像（%1 x %2 ピクセル）が BMP ファイルに書ける大きさ（4 GiB）を超えるため、ファイル %3 を作成できません")
                                  .arg(width)
                                  .arg(height)
@@ -259,8 +260,8 @@ void TBitmap::LoadFromFile(const QString& fileName)
     reader.setAutoTransform(false);
     const QImage image = reader.read();
     if (image.isNull())
-        throw EPlatformError(
-            QStringLiteral("ファイル %1 は画像として読み込めません（%2）").arg(fileName, reader.errorString()));
+        throw EPlatformError(QCoreApplication::translate("Bitmap", "ファイル %1 は画像として読み込めません（%2）")
+                                 .arg(fileName, reader.errorString()));
     LoadFromImage(image, fileName);
 }
 
@@ -273,7 +274,8 @@ void TBitmap::LoadFromImage(const QImage& image, const QString& fileName)
     case QImage::Format_MonoLSB: indexed = image.convertToFormat(QImage::Format_Indexed8); break;
     default:
         throw EPlatformError(
-            QStringLiteral("ファイル %1 はパレット付きの画像（8ビット以下）ではありません").arg(fileName));
+            QCoreApplication::translate("Bitmap", "ファイル %1 はパレット付きの画像（8ビット以下）ではありません")
+                .arg(fileName));
     }
     if (indexed.isNull())
         throw std::bad_alloc();

@@ -1,13 +1,15 @@
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
+
 EPlatformError FileOpenError(const QString& fileName)
 {
-    return EPlatformError(QStringLiteral("ファイル %1 は開けません").arg(fileName));
+    return EPlatformError(QCoreApplication::translate("Errors", "ファイル %1 は開けません").arg(fileName));
 }
 
 EPlatformError FileCreateError(const QString& fileName)
 {
-    return EPlatformError(QStringLiteral("ファイル %1 を作成できません").arg(fileName));
+    return EPlatformError(QCoreApplication::translate("Errors", "ファイル %1 を作成できません").arg(fileName));
 }
 
 EPlatformError FileCreateError(const QString& fileName, int error)

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Progress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -390,8 +391,9 @@ TFileIdentity TFileWriter::Commit()
 void TFileWriter::ThrowWriteError(int error)
 {
     Discard();
-    throw EPlatformError(
-        QStringLiteral("ファイル %1 に書き込めません（%2）").arg(fileName_, qt_error_string(error)), error);
+    throw EPlatformError(QCoreApplication::translate("FileWriter", "ファイル %1 に書き込めません（%2）")
+                             .arg(fileName_, qt_error_string(error)),
+        error);
 }
 
 TFileIdentity SaveWholeFile(const QString& fileName, const char* bytes, qint64 count)

@@ -7,15 +7,17 @@
 
 TToolTable::TToolTable(TToolHost& host) : paste_(host)
 {
-    const auto add = [&](TToolId id, std::unique_ptr<TTool> tool, const QString& text, QKeySequence key,
+    const auto add = [&](TToolId id, std::unique_ptr<TTool> tool, const char* text, QKeySequence key,
                          std::optional<int> button = std::nullopt) {
         entries_.push_back({id, std::move(tool), text, key, button});
     };
     // The table: one line a tool.
-    add(TToolId::Pen, std::make_unique<TPenTool>(host), QStringLiteral("ペン(&P)"), Qt::Key_B, 0);
-    add(TToolId::Selection, std::make_unique<TSelectionTool>(host), QStringLiteral("範囲選択(&S)"), Qt::Key_S, 1);
-    add(TToolId::Fill, std::make_unique<TFillTool>(host), QStringLiteral("塗りつぶし(&F)"), Qt::Key_F);
-    add(TToolId::Rectangle, std::make_unique<TRectFillTool>(host), QStringLiteral("矩形塗りつぶし(&R)"), Qt::Key_R);
+    add(TToolId::Pen, std::make_unique<TPenTool>(host), QT_TRANSLATE_NOOP("TToolTable", "ペン(&P)"), Qt::Key_B, 0);
+    add(TToolId::Selection, std::make_unique<TSelectionTool>(host), QT_TRANSLATE_NOOP("TToolTable", "範囲選択(&S)"),
+        Qt::Key_S, 1);
+    add(TToolId::Fill, std::make_unique<TFillTool>(host), QT_TRANSLATE_NOOP("TToolTable", "塗りつぶし(&F)"), Qt::Key_F);
+    add(TToolId::Rectangle, std::make_unique<TRectFillTool>(host),
+        QT_TRANSLATE_NOOP("TToolTable", "矩形塗りつぶし(&R)"), Qt::Key_R);
 }
 
 std::optional<size_t> TToolTable::IndexOf(TToolId id) const

@@ -18,7 +18,9 @@ enum class TToolId { Pen, Selection, Fill, Rectangle };
 struct TToolEntry {
     TToolId id;
     std::unique_ptr<TTool> tool;
-    QString menuText;
+    // The ツール menu item's text as written, the source text of its translation (context
+    // "TToolTable"): the window translates it where it shows it.
+    const char* menuText;
     QKeySequence key;
     // The tool bar's button (0: the first), or none: the tool bar holds the pen and the selection.
     std::optional<int> button;

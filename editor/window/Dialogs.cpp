@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -31,7 +32,8 @@ QString PictureFilter()
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.%1").arg(QString::fromLatin1(format));
-    QStringList filter{QStringLiteral("すべての画像 (%1)").arg(patterns.join(u' ')), patterns.join(u';')};
+    QStringList filter{
+        QCoreApplication::translate("TFileDialog", "すべての画像 (%1)").arg(patterns.join(u' ')), patterns.join(u';')};
     for (const QString& pattern : patterns)
         filter << QStringLiteral("%1 (%2)").arg(pattern.mid(2).toUpper(), pattern) << pattern;
     return filter.join(u'|');

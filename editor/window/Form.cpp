@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +47,7 @@ TForm1::TForm1()
     WireEvents();
     SetTabOrder();
     CreateMenus();
+    RetranslateUi(); // the texts before the sizes: the menu bar's height depends on its titles
     // The window grows by the menu bar's height; the client area keeps its size (also before
     // the window is first laid out).
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -81,31 +83,32 @@ void TForm1::CreateControls()
     LblMiniMap = new TLabel(client, QStringLiteral("□"), {4, 492, 521, 169});
     LblMousePos = new TLabel(client, QStringLiteral("(0, 0)"), {4, 468, 105, 17});
     LblMousePos->setFont(FontOf("ＭＳ ゴシック", 16));
-    LblChipNum = new TLabel(client, QStringLiteral("チップ：$0"), {541, 276, 97, 17});
+    LblChipNum = new TLabel(client, QString(), {541, 276, 97, 17});
     LblChipNum->setFont(FontOf("ＭＳ ゴシック", 12));
-    LblMousePosP = new TLabel(client, QStringLiteral("(0個目, 0個目)"), {116, 468, 177, 17});
+    LblMousePosP = new TLabel(client, QString(), {116, 468, 177, 17});
     LblMousePosP->setFont(FontOf("ＭＳ ゴシック", 16));
 
-    GroupLayer = new TGroupBox(client, QStringLiteral("表示対象"), {665, 448, 176, 105});
-    CheckFore = new TCheckBox(GroupLayer, QStringLiteral("前景を表示する"), {12, 32, 125, 17}, false);
-    CheckHit = new TCheckBox(GroupLayer, QStringLiteral("当たり判定を表示する"), {12, 48, 145, 17}, false);
-    CheckBack = new TCheckBox(GroupLayer, QStringLiteral("背景を表示する"), {12, 16, 97, 17}, true);
-    CheckGrid = new TCheckBox(GroupLayer, QStringLiteral("グリッドを表示する"), {12, 64, 125, 17}, false);
-    CheckSpGrid = new TCheckBox(GroupLayer, QStringLiteral("前景編集時に背景網掛け"), {12, 80, 157, 17}, true);
+    GroupLayer = new TGroupBox(client, QString(), {665, 448, 176, 105});
+    CheckFore = new TCheckBox(GroupLayer, QString(), {12, 32, 125, 17}, false);
+    CheckHit = new TCheckBox(GroupLayer, QString(), {12, 48, 145, 17}, false);
+    // 125 wide as the boxes below it: at 97 the last pixel of its caption's ink was cut off.
+    CheckBack = new TCheckBox(GroupLayer, QString(), {12, 16, 125, 17}, true);
+    CheckGrid = new TCheckBox(GroupLayer, QString(), {12, 64, 125, 17}, false);
+    CheckSpGrid = new TCheckBox(GroupLayer, QString(), {12, 80, 157, 17}, true);
 
-    GroupStageSize = new TGroupBox(client, QStringLiteral("ステージの大きさ"), {701, 560, 137, 105});
+    GroupStageSize = new TGroupBox(client, QString(), {701, 560, 137, 105});
     LblStageSize = new TLabel(GroupStageSize, QStringLiteral("512 x 448"), {36, 56, 77, 12});
-    EditStageWidth = new TLabeledEdit(GroupStageSize, QStringLiteral("2"), QStringLiteral("横画面"), {12, 29, 45, 20});
-    EditStageHeight = new TLabeledEdit(GroupStageSize, QStringLiteral("2"), QStringLiteral("縦画面"), {76, 29, 49, 20});
-    BtnChangeSize = new TButton(GroupStageSize, QStringLiteral("サイズ変更"), {16, 72, 101, 25});
+    EditStageWidth = new TLabeledEdit(GroupStageSize, QStringLiteral("2"), QString(), {12, 29, 45, 20});
+    EditStageHeight = new TLabeledEdit(GroupStageSize, QStringLiteral("2"), QString(), {76, 29, 49, 20});
+    BtnChangeSize = new TButton(GroupStageSize, QString(), {16, 72, 101, 25});
 
-    GroupData = new TGroupBox(client, QStringLiteral("データ入出力"), {537, 352, 177, 85});
-    BtnDataSave = new TButton(GroupData, QStringLiteral("データ出力"), {8, 20, 75, 25});
-    BtnDataLoad = new TButton(GroupData, QStringLiteral("データ入力"), {92, 20, 75, 25});
-    BtnSaveMap = new TButton(GroupData, QStringLiteral("見取り図出力"), {8, 52, 75, 25});
-    BtnOldDataLoad = new TButton(GroupData, QStringLiteral("旧データ入力"), {92, 52, 75, 25});
+    GroupData = new TGroupBox(client, QString(), {537, 352, 177, 85});
+    BtnDataSave = new TButton(GroupData, QString(), {8, 20, 75, 25});
+    BtnDataLoad = new TButton(GroupData, QString(), {92, 20, 75, 25});
+    BtnSaveMap = new TButton(GroupData, QString(), {8, 52, 75, 25});
+    BtnOldDataLoad = new TButton(GroupData, QString(), {92, 52, 75, 25});
 
-    GroupPosition = new TGroupBox(client, QStringLiteral("表示位置変更"), {537, 560, 149, 105});
+    GroupPosition = new TGroupBox(client, QString(), {537, 560, 149, 105});
     BtnUp = new TButton(GroupPosition, QStringLiteral("↑"), {44, 16, 60, 25});
     BtnLeft = new TButton(GroupPosition, QStringLiteral("←"), {12, 44, 60, 25});
     BtnRight = new TButton(GroupPosition, QStringLiteral("→"), {76, 44, 60, 25});
@@ -115,28 +118,27 @@ void TForm1::CreateControls()
     ImgBack = new TImage(ScrollImgBack->Content, {1, 1, 512, 448});
     ScrollImgBack->FitContent();
 
-    GroupHitChip = new TGroupBox(client, QStringLiteral("当たり判定チップ"), {537, 308, 269, 37});
+    GroupHitChip = new TGroupBox(client, QString(), {537, 308, 269, 37});
     ImgHitChip = new TImage(GroupHitChip, {4, 16, 256, 16});
 
     ScrollMapChip = new TScrollBox(client, {533, 8, 297, 261});
     ImgMapChip = new TImage(ScrollMapChip->Content, {0, 1, 256, 2048});
     ScrollMapChip->FitContent();
 
-    BtnMapChipLoad = new TButton(client, QStringLiteral("マップチップ読み込み"), {673, 276, 137, 25});
+    BtnMapChipLoad = new TButton(client, QString(), {673, 276, 137, 25});
 
-    GroupSpecial = new TGroupBox(client, QStringLiteral("特殊操作"), {721, 356, 119, 81});
-    BtnAddUp = new TButton(GroupSpecial, QStringLiteral("上に一行追加"), {6, 16, 81, 25});
-    BtnAddLeft = new TButton(GroupSpecial, QStringLiteral("左に一列追加"), {6, 48, 81, 25});
+    GroupSpecial = new TGroupBox(client, QString(), {721, 356, 119, 81});
+    BtnAddUp = new TButton(GroupSpecial, QString(), {6, 16, 81, 25});
+    BtnAddLeft = new TButton(GroupSpecial, QString(), {6, 48, 81, 25});
     BtnDelUp = new TButton(GroupSpecial, QStringLiteral("×"), {92, 16, 21, 25});
     BtnDelLeft = new TButton(GroupSpecial, QStringLiteral("×"), {92, 48, 21, 25});
 
-    GroupTool = new TGroupBox(client, QStringLiteral("ツール"), {536, 444, 121, 41});
+    GroupTool = new TGroupBox(client, QString(), {536, 444, 121, 41});
     ToolBar = new TToolBar(GroupTool, {8, 12, 81, 25});
     ToolButton1 = new TToolButton(ToolBar, PenIcon(), {0, 2, 23, 23});
     ToolButton2 = new TToolButton(ToolBar, SelectionIcon(), {23, 2, 23, 23}); // made one group by CreateTools
 
-    RadioEdit = new TRadioGroup(client, QStringLiteral("編集対象"),
-        {QStringLiteral("背景"), QStringLiteral("前景"), QStringLiteral("当たり判定")}, {536, 488, 121, 69});
+    RadioEdit = new TRadioGroup(client, QString(), {QString(), QString(), QString()}, {536, 488, 121, 69});
     RadioEdit->SetItemIndex(int(TLayerId::Back));
 
     PopupSelect = new TPopupMenu(this);
@@ -178,11 +180,78 @@ void TForm1::WireEvents()
     GroupTool->OnClick = [this] { GroupToolClick(); };
     RadioEdit->OnClickItem = [this] { RadioEditClick(); };
 
-    Copy1 = PopupSelect->AddItem(QStringLiteral("コピー(&C)"), [this] { Copy1Click(); });
-    Cut1 = PopupSelect->AddItem(QStringLiteral("切り取り(&X)"), [this] { Cut1Click(); });
-    Paste1 = PopupSelect->AddItem(QStringLiteral("貼り付け(&P)"), [this] { Paste1Click(); });
+    Copy1 = PopupSelect->AddItem(QString(), [this] { Copy1Click(); });
+    Cut1 = PopupSelect->AddItem(QString(), [this] { Cut1Click(); });
+    Paste1 = PopupSelect->AddItem(QString(), [this] { Paste1Click(); });
     N1 = PopupSelect->AddItem(QStringLiteral("-"), {});
-    Z1 = PopupSelect->AddItem(QStringLiteral("キャンセル(&Z)"), {});
+    Z1 = PopupSelect->AddItem(QString(), {});
+}
+
+void TForm1::RetranslateUi()
+{
+    if (!LblChipNum->Caption().startsWith(u'$')) // no chip chosen yet
+        LblChipNum->SetCaption(tr("チップ：$0"));
+    ShowPointerCell();
+
+    GroupLayer->setTitle(tr("表示対象"));
+    CheckFore->setText(tr("前景を表示する"));
+    CheckHit->setText(tr("当たり判定を表示する"));
+    CheckBack->setText(tr("背景を表示する"));
+    CheckGrid->setText(tr("グリッドを表示する"));
+    CheckSpGrid->setText(tr("前景編集時に背景網掛け"));
+
+    GroupStageSize->setTitle(tr("ステージの大きさ"));
+    EditStageWidth->EditLabel->SetCaption(tr("横画面"));
+    EditStageHeight->EditLabel->SetCaption(tr("縦画面"));
+    BtnChangeSize->setText(tr("サイズ変更"));
+
+    GroupData->setTitle(tr("データ入出力"));
+    BtnDataSave->setText(tr("データ出力"));
+    BtnDataLoad->setText(tr("データ入力"));
+    BtnSaveMap->setText(tr("見取り図出力"));
+    BtnOldDataLoad->setText(tr("旧データ入力"));
+
+    GroupPosition->setTitle(tr("表示位置変更"));
+    GroupHitChip->setTitle(tr("当たり判定チップ"));
+    BtnMapChipLoad->setText(tr("マップチップ読み込み"));
+    GroupSpecial->setTitle(tr("特殊操作"));
+    BtnAddUp->setText(tr("上に一行追加"));
+    BtnAddLeft->setText(tr("左に一列追加"));
+    GroupTool->setTitle(tr("ツール"));
+    RadioEdit->setTitle(tr("編集対象"));
+    RadioEdit->Items[0]->setText(tr("背景"));
+    RadioEdit->Items[1]->setText(tr("前景"));
+    RadioEdit->Items[2]->setText(tr("当たり判定"));
+
+    Copy1->setText(tr("コピー(&C)"));
+    Cut1->setText(tr("切り取り(&X)"));
+    Paste1->setText(tr("貼り付け(&P)"));
+    Z1->setText(tr("キャンセル(&Z)"));
+
+    DlgDataLoad.Filter = DlgDataSave.Filter = tr("datファイル(*.dat)|*.dat");
+    DlgSaveMap.Filter = tr("ビットマップ (*.bmp)|*.bmp");
+
+    RetranslateMenus();
+    HistoryChanged(); // the undo and redo items and the title
+}
+
+void TForm1::ShowPointerCell()
+{
+    LblMousePosP->SetCaption(pointerCellShown_
+            ? tr("(%1個目, %2個目) ").arg(pointerCellShown_->column).arg(pointerCellShown_->row)
+            : tr("(0個目, 0個目)"));
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
+    // Space let go in another window never comes here: the pan's key ends with the activation.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && spaceHeld_)
+        SpaceKey(false);
 }
 
 void TForm1::SetTabOrder()
@@ -222,9 +291,7 @@ void TForm1::FormCreate()
     const QString folder = DialogStartFolder(QCoreApplication::applicationDirPath());
     for (TFileDialog* dialog : {&DlgDataLoad, &DlgDataSave, &DlgMapChip, &DlgSaveMap})
         dialog->InitialDir = folder;
-    DlgDataLoad.Filter = DlgDataSave.Filter = QStringLiteral("datファイル(*.dat)|*.dat");
     DlgDataLoad.DefaultExt = DlgDataSave.DefaultExt = QStringLiteral("dat");
-    DlgSaveMap.Filter = QStringLiteral("ビットマップ (*.bmp)|*.bmp");
     DlgSaveMap.DefaultExt = QStringLiteral("bmp");
 }
 

@@ -5,6 +5,7 @@
 #include "editor/window/Controls.h"
 #include "editor/window/Dialogs.h"
 #include "editor/session/FileWatch.h"
+#include "editor/session/Language.h"
 #include "editor/window/LongWork.h"
 #include "editor/session/RecentFiles.h"
 #include "editor/session/RecoveryKeeper.h"
@@ -17,6 +18,7 @@
 #include "stage/StageLayers.h"
 #include "stage/ViewZoom.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -29,6 +31,9 @@ struct TRegionChange;
 struct TStageLayers;
 
 class TForm1 : public QMainWindow, public TToolHost, private TRecoveryHost {
+    // The window's texts are translated in the context "TForm1" (no moc: no Q_OBJECT).
+    Q_DECLARE_TR_FUNCTIONS(TForm1)
+
 public:
     TForm1();
     ~TForm1() override;
@@ -92,7 +97,12 @@ public:
     QAction* N1;
     QAction* Z1;
 
-    // The menu bar's items. The tools' items are in Tools.
+    // The menu bar's menus and items. The tools' items are in Tools.
+    QMenu* MenuFile;
+    QMenu* MenuEdit;
+    QMenu* MenuView;
+    QMenu* MenuTools;
+    QMenu* MenuHelp;
     QAction* MenuOpen; // ファイル
     QAction* MenuSave;
     QAction* MenuSaveAs;
@@ -123,6 +133,11 @@ public:
     QAction* MenuZoomWhole;
     QAction* MenuZoomShown; // the zoom level, not an item to choose
     QAction* MenuAutosaveFailed; // shown while snapshots for recovery cannot be written
+    QMenu* MenuLanguage; // 言語: the interface's language, kept in the settings
+    QAction* MenuJapanese;
+    QAction* MenuEnglish;
+    QAction* MenuFlipLeftRight; // ツール, after the tools
+    QAction* MenuFlipUpDown;
     QAction* MenuAbout; // ヘルプ
 
     // The tools of the stage view (editor/tools/ToolTable.h), and for each, in the table's order,
@@ -187,6 +202,14 @@ public:
     // The process ends without the window closing (exit() when the display goes away): the long
     // command running stops and its thread ends, and a snapshot takes the changes none holds.
     void BeforeExit();
+
+    // Every text of the window in the language installed now: the controls' captions, the menus,
+    // the popup menu, the dialogs' filters, the title. Run at creation and at every change of the
+    // language; it changes no state but the texts.
+    void RetranslateUi();
+    // 表示 > 言語: installs the language's translators (the window follows through RetranslateUi)
+    // and keeps the choice in the settings.
+    void ChooseLanguage(TLanguage language);
 
     // Creation and destruction.
     void FormCreate();
@@ -308,6 +331,8 @@ private:
     void WireEvents();
     void SetTabOrder();
     void CreateMenus();
+    // The menus' texts, RetranslateUi's part.
+    void RetranslateMenus();
     // The tools' items in the ツール menu and their buttons, from the tools' table.
     void CreateTools(QMenu* menu);
     // The window's own keys after the key preview: runs the menu item whose key was pressed.
@@ -400,6 +425,10 @@ private:
     // the zoom in the menu.
     void ShowViewAt(const TViewPlace& place);
     void ShowZoomLevel();
+
+    // The cell under the pointer shown under the view, once the pointer has been over it.
+    std::optional<TCell> pointerCellShown_;
+    void ShowPointerCell();
 
     // The chip where a left drag over the chip palette began (column and row of chips); the block
     // from it to the pointer is the pen's stamp.

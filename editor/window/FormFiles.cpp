@@ -77,7 +77,7 @@ void TForm1::SaveStageTo(const QString& fileName)
     if (!done)
         return;
     if (!written) {
-        ShowMessage(WindowMessage::StageTooLargeForDataFile);
+        ShowMessage(WindowMessage::StageTooLargeForDataFile());
         return;
     }
     // The file is written: the layers now hold what it holds.
@@ -213,16 +213,6 @@ void TForm1::CurrentFileChangedOnDisk()
     QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
 }
 
-void TForm1::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        QTimer::singleShot(0, this, [this] { AskAboutChangedFile(); });
-    // Space let go in another window never comes here: the pan's key ends with the activation.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && spaceHeld_)
-        SpaceKey(false);
-}
-
 void TForm1::AskAboutChangedFile()
 {
     if (changedFileWaits_ && LongWork.Running()) {
@@ -268,7 +258,7 @@ void TForm1::dropEvent(QDropEvent* event)
     QTimer::singleShot(0, this, [this, urls, onPalette] {
         RunHandler([&] {
             if (urls.size() != 1) {
-                ShowMessage(WindowMessage::DropOneFile);
+                ShowMessage(WindowMessage::DropOneFile());
                 return;
             }
             const QUrl& url = urls.front();

@@ -60,9 +60,9 @@ void TForm1::HistoryChanged()
     const auto name = [](const QString& action, const QString& step) {
         return step.isEmpty() ? action : QStringLiteral("%1: %2").arg(action, step);
     };
-    MenuUndo->setText(name(QStringLiteral("元に戻す"), history.CanUndo() ? history.UndoName() : QString()));
+    MenuUndo->setText(name(tr("元に戻す"), history.CanUndo() ? StepName::Shown(history.UndoName()) : QString()));
     MenuUndo->setEnabled(history.CanUndo());
-    MenuRedo->setText(name(QStringLiteral("やり直し"), history.CanRedo() ? history.RedoName() : QString()));
+    MenuRedo->setText(name(tr("やり直し"), history.CanRedo() ? StepName::Shown(history.RedoName()) : QString()));
     MenuRedo->setEnabled(history.CanRedo());
     UpdateTitle();
 }
@@ -71,7 +71,7 @@ bool TForm1::UnsavedWorkMayGo()
 {
     if (!StageHistory().Changed())
         return true;
-    switch (AskYesNoCancel(AskSaveChanges)) {
+    switch (AskYesNoCancel(AskSaveChanges())) {
     case TAnswer::Yes:
         // Only a save that went through lets it go: a cancelled dialog or a failed write leaves
         // the stage changed.

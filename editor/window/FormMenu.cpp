@@ -1,5 +1,6 @@
 // The menu bar, the tools' table and the window's keys beside the key preview.
 #include "BuildInfo.h"
+#include "editor/session/Settings.h"
 #include "editor/window/Form.h"
 #include "editor/window/Messages.h"
 #include "stage/History.h"
@@ -29,9 +30,9 @@ QAction* AddItem(QMenu* menu, const QString& text, QKeySequence key, std::functi
 }
 
 // A visibility item kept in step with its box, both ways.
-QAction* AddBoxItem(QMenu* menu, const QString& text, QKeySequence key, TCheckBox* box)
+QAction* AddBoxItem(QMenu* menu, QKeySequence key, TCheckBox* box)
 {
-    QAction* item = AddItem(menu, text, key, {});
+    QAction* item = AddItem(menu, {}, key, {});
     item->setCheckable(true);
     item->setChecked(box->Checked());
     QObject::connect(item, &QAction::triggered, box, [box](bool checked) { box->SetChecked(checked); });
@@ -43,82 +44,147 @@ QAction* AddBoxItem(QMenu* menu, const QString& text, QKeySequence key, TCheckBo
 
 void TForm1::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    MenuOpen = AddItem(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { BtnDataLoadClick(); });
-    MenuSave = AddItem(file, QStringLiteral("上書き保存(&S)"), QKeySequence::Save, [this] { SaveCurrentFile(); });
-    MenuSaveAs = AddItem(file, QStringLiteral("名前を付けて保存(&A)..."),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { BtnDataSaveClick(); });
-    MenuRecent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+    // The texts are RetranslateUi's.
+    MenuFile = menuBar()->addMenu(QString());
+    QMenu* const file = MenuFile;
+    MenuOpen = AddItem(file, {}, QKeySequence::Open, [this] { BtnDataLoadClick(); });
+    MenuSave = AddItem(file, {}, QKeySequence::Save, [this] { SaveCurrentFile(); });
+    MenuSaveAs = AddItem(file, {}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { BtnDataSaveClick(); });
+    MenuRecent = file->addMenu(QString());
     connect(MenuRecent, &QMenu::aboutToShow, this, [this] { ShowRecentFiles(); });
-    MenuRestore = AddItem(file, QStringLiteral("以前の作業を復元(&W)..."), {}, [this] { ChooseSessionToRestore(); });
+    MenuRestore = AddItem(file, {}, {}, [this] { ChooseSessionToRestore(); });
     file->addSeparator();
-    MenuImport = AddItem(file, QStringLiteral("旧データ取り込み(&I)..."), {}, [this] { BtnOldDataLoadClick(); });
-    MenuLoadChips = AddItem(file, QStringLiteral("マップチップ読み込み(&M)..."), {}, [this] { BtnMapChipLoadClick(); });
-    MenuExportMap = AddItem(file, QStringLiteral("見取り図出力(&E)..."), {}, [this] { BtnSaveMapClick(); });
+    MenuImport = AddItem(file, {}, {}, [this] { BtnOldDataLoadClick(); });
+    MenuLoadChips = AddItem(file, {}, {}, [this] { BtnMapChipLoadClick(); });
+    MenuExportMap = AddItem(file, {}, {}, [this] { BtnSaveMapClick(); });
     file->addSeparator();
-    MenuQuit = AddItem(file, QStringLiteral("終了(&Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    MenuQuit = AddItem(file, {}, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
     keyedItems_ = {MenuOpen, MenuSave, MenuSaveAs, MenuQuit};
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    MenuEdit = menuBar()->addMenu(QString());
+    QMenu* const edit = MenuEdit;
     MenuUndo = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoStep(); });
     MenuRedo = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RedoStep(); });
     MenuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
-    MenuCut = AddItem(edit, QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutClick(); });
-    MenuCopy =
-        AddItem(edit, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(false); });
-    MenuCopyAllLayers = AddItem(edit, QStringLiteral("全レイヤーをコピー(&L)"),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { CopyClick(true); });
-    MenuPaste = AddItem(
-        edit, QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(false); });
-    MenuPasteInPlace = AddItem(edit, QStringLiteral("位置を保って貼り付け(&K)"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { PasteClick(true); });
-    MenuDeleteSelection =
-        AddItem(edit, QStringLiteral("選択範囲を消去(&D)"), Qt::Key_Delete, [this] { DeleteSelectionClick(); });
+    MenuCut = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutClick(); });
+    MenuCopy = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(false); });
+    MenuCopyAllLayers = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), [this] { CopyClick(true); });
+    MenuPaste = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(false); });
+    MenuPasteInPlace = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { PasteClick(true); });
+    MenuDeleteSelection = AddItem(edit, {}, Qt::Key_Delete, [this] { DeleteSelectionClick(); });
     edit->addSeparator();
-    MenuSelectAll = AddItem(
-        edit, QStringLiteral("すべて選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAllClick(); });
-    MenuDeselect = AddItem(edit, QStringLiteral("選択解除(&N)"), Qt::Key_Escape, [this] { DeselectClick(); });
+    MenuSelectAll = AddItem(edit, {}, QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAllClick(); });
+    MenuDeselect = AddItem(edit, {}, Qt::Key_Escape, [this] { DeselectClick(); });
     fieldKeyItems_ = {MenuCut, MenuCopy, MenuCopyAllLayers, MenuPaste, MenuPasteInPlace, MenuDeleteSelection,
         MenuSelectAll, MenuDeselect};
     keyedItems_ << fieldKeyItems_;
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    MenuShowBack = AddBoxItem(view, CheckBack->text(), Qt::Key_F1, CheckBack);
-    MenuShowFore = AddBoxItem(view, CheckFore->text(), Qt::Key_F2, CheckFore);
-    MenuShowHit = AddBoxItem(view, CheckHit->text(), Qt::Key_F3, CheckHit);
-    MenuShowGrid = AddBoxItem(view, CheckGrid->text(), Qt::Key_F4, CheckGrid);
-    MenuHatch = AddBoxItem(view, CheckSpGrid->text(), Qt::Key_F5, CheckSpGrid);
+    MenuView = menuBar()->addMenu(QString());
+    QMenu* const view = MenuView;
+    MenuShowBack = AddBoxItem(view, Qt::Key_F1, CheckBack);
+    MenuShowFore = AddBoxItem(view, Qt::Key_F2, CheckFore);
+    MenuShowHit = AddBoxItem(view, Qt::Key_F3, CheckHit);
+    MenuShowGrid = AddBoxItem(view, Qt::Key_F4, CheckGrid);
+    MenuHatch = AddBoxItem(view, Qt::Key_F5, CheckSpGrid);
     view->addSeparator();
-    MenuZoomIn =
-        AddItem(view, QStringLiteral("拡大(&I)"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomInClick(); });
+    MenuZoomIn = AddItem(view, {}, QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomInClick(); });
     // Ctrl++ is Ctrl+Shift+= on most keyboards; Ctrl+= works without Shift.
     MenuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
-    MenuZoomOut =
-        AddItem(view, QStringLiteral("縮小(&O)"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOutClick(); });
-    MenuZoomOne =
-        AddItem(view, QStringLiteral("等倍(&1)"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ZoomOneClick(); });
-    MenuZoomWhole =
-        AddItem(view, QStringLiteral("全体表示(&W)"), QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomWholeClick(); });
+    MenuZoomOut = AddItem(view, {}, QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOutClick(); });
+    MenuZoomOne = AddItem(view, {}, QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ZoomOneClick(); });
+    MenuZoomWhole = AddItem(view, {}, QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomWholeClick(); });
     MenuZoomShown = view->addAction(QString());
     MenuZoomShown->setEnabled(false);
-    MenuAutosaveFailed = view->addAction(QStringLiteral("自動保存: 失敗"));
+    MenuAutosaveFailed = view->addAction(QString());
     MenuAutosaveFailed->setEnabled(false);
     MenuAutosaveFailed->setVisible(false);
     keyedItems_ << MenuZoomIn << MenuZoomOut << MenuZoomOne << MenuZoomWhole;
-    ShowZoomLevel();
+    view->addSeparator();
+    // The language: one of two, shown checked; the choice takes effect at once.
+    MenuLanguage = view->addMenu(QString());
+    auto* languages = new QActionGroup(MenuLanguage);
+    languages->setExclusive(true);
+    MenuJapanese = AddItem(MenuLanguage, {}, {}, [this] { ChooseLanguage(TLanguage::Japanese); });
+    MenuEnglish = AddItem(MenuLanguage, {}, {}, [this] { ChooseLanguage(TLanguage::English); });
+    for (QAction* item : {MenuJapanese, MenuEnglish}) {
+        item->setCheckable(true);
+        languages->addAction(item);
+    }
 
-    CreateTools(menuBar()->addMenu(QStringLiteral("ツール(&T)")));
+    MenuTools = menuBar()->addMenu(QString());
+    CreateTools(MenuTools);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    MenuAbout = AddItem(help, QStringLiteral("バージョン情報(&A)"), {}, [this] {
-        QMessageBox::about(this, QStringLiteral("ruzev４ のバージョン情報"),
-            QStringLiteral("ruzev４ %1\n2-D タイルゲームのステージエディタ\n\nQt %2\n\n"
-                           "ステージファイル: 識別子 4000、幅と高さ（ピクセル）、背景・前景・当たり判定の順に"
-                           "各セルを行ごとに（リトルエンディアン）")
+    MenuHelp = menuBar()->addMenu(QString());
+    MenuAbout = AddItem(MenuHelp, {}, {}, [this] {
+        QMessageBox::about(this, tr("ruzev４ のバージョン情報"),
+            tr("ruzev４ %1\n2-D タイルゲームのステージエディタ\n\nQt %2\n\n"
+               "ステージファイル: 識別子 4000、幅と高さ（ピクセル）、背景・前景・当たり判定の順に"
+               "各セルを行ごとに（リトルエンディアン）")
                 .arg(QStringLiteral(RUZEV4_VERSION), QString::fromLatin1(qVersion())));
     });
+}
+
+void TForm1::RetranslateMenus()
+{
+    MenuFile->setTitle(tr("ファイル(&F)"));
+    MenuOpen->setText(tr("開く(&O)..."));
+    MenuSave->setText(tr("上書き保存(&S)"));
+    MenuSaveAs->setText(tr("名前を付けて保存(&A)..."));
+    MenuRecent->setTitle(tr("最近使ったファイル(&R)"));
+    MenuRestore->setText(tr("以前の作業を復元(&W)..."));
+    MenuImport->setText(tr("旧データ取り込み(&I)..."));
+    MenuLoadChips->setText(tr("マップチップ読み込み(&M)..."));
+    MenuExportMap->setText(tr("見取り図出力(&E)..."));
+    MenuQuit->setText(tr("終了(&Q)"));
+
+    MenuEdit->setTitle(tr("編集(&E)"));
+    MenuCut->setText(tr("切り取り(&T)"));
+    MenuCopy->setText(tr("コピー(&C)"));
+    MenuCopyAllLayers->setText(tr("全レイヤーをコピー(&L)"));
+    MenuPaste->setText(tr("貼り付け(&P)"));
+    MenuPasteInPlace->setText(tr("位置を保って貼り付け(&K)"));
+    MenuDeleteSelection->setText(tr("選択範囲を消去(&D)"));
+    MenuSelectAll->setText(tr("すべて選択(&A)"));
+    MenuDeselect->setText(tr("選択解除(&N)"));
+
+    MenuView->setTitle(tr("表示(&V)"));
+    // The visibility items say what their boxes say.
+    MenuShowBack->setText(CheckBack->text());
+    MenuShowFore->setText(CheckFore->text());
+    MenuShowHit->setText(CheckHit->text());
+    MenuShowGrid->setText(CheckGrid->text());
+    MenuHatch->setText(CheckSpGrid->text());
+    MenuZoomIn->setText(tr("拡大(&I)"));
+    MenuZoomOut->setText(tr("縮小(&O)"));
+    MenuZoomOne->setText(tr("等倍(&1)"));
+    MenuZoomWhole->setText(tr("全体表示(&W)"));
+    ShowZoomLevel();
+    MenuAutosaveFailed->setText(tr("自動保存: 失敗"));
+    MenuLanguage->setTitle(tr("言語"));
+    // Each language is named in its own words, whichever language is shown.
+    MenuJapanese->setText(QStringLiteral("日本語"));
+    MenuEnglish->setText(QStringLiteral("English"));
+    (InstalledLanguage() == TLanguage::Japanese ? MenuJapanese : MenuEnglish)->setChecked(true);
+
+    MenuTools->setTitle(tr("ツール(&T)"));
+    for (size_t index = 0; index < ToolTable.Size(); ++index)
+        Tools[index].menuItem->setText(QCoreApplication::translate("TToolTable", ToolTable[index].menuText));
+    MenuFlipLeftRight->setText(tr("左右反転(&X)"));
+    MenuFlipUpDown->setText(tr("上下反転(&Y)"));
+
+    MenuHelp->setTitle(tr("ヘルプ(&H)"));
+    MenuAbout->setText(tr("バージョン情報(&A)"));
+}
+
+void TForm1::ChooseLanguage(TLanguage language)
+{
+    TSettings settings;
+    StoreLanguageSetting(settings, language);
+    InstallLanguage(language);
+    // Qt tells the window by an event later; the texts change at once.
+    RetranslateUi();
 }
 
 void TForm1::CreateTools(QMenu* menu)
@@ -130,7 +196,7 @@ void TForm1::CreateTools(QMenu* menu)
     for (size_t index = 0; index < ToolTable.Size(); ++index) {
         const TToolEntry& entry = ToolTable[index];
         TToolButton* button = entry.button ? toolBar[*entry.button] : nullptr;
-        QAction* item = AddItem(menu, entry.menuText, entry.key, [this, index] { ChooseTool(index); });
+        QAction* item = AddItem(menu, {}, entry.key, [this, index] { ChooseTool(index); });
         item->setCheckable(true);
         items->addAction(item);
         keyedItems_ << item;
@@ -155,8 +221,9 @@ void TForm1::CreateTools(QMenu* menu)
             return;
         MapDraw();
     };
-    keyedItems_ << AddItem(menu, QStringLiteral("左右反転(&X)"), Qt::Key_X, [flip] { flip(true); })
-                << AddItem(menu, QStringLiteral("上下反転(&Y)"), Qt::Key_Y, [flip] { flip(false); });
+    MenuFlipLeftRight = AddItem(menu, {}, Qt::Key_X, [flip] { flip(true); });
+    MenuFlipUpDown = AddItem(menu, {}, Qt::Key_Y, [flip] { flip(false); });
+    keyedItems_ << MenuFlipLeftRight << MenuFlipUpDown;
 }
 
 void TForm1::ChooseTool(size_t index)
@@ -206,9 +273,9 @@ void TForm1::ShowRecentFiles()
         connect(item, &QAction::triggered, this, [this, file] { RunHandler([&] { OpenRecentFile(file); }); });
     }
     if (files.isEmpty())
-        MenuRecent->addAction(QStringLiteral("（なし）"))->setEnabled(false);
+        MenuRecent->addAction(tr("（なし）"))->setEnabled(false);
     MenuRecent->addSeparator();
-    QAction* clear = MenuRecent->addAction(QStringLiteral("一覧を消去(&C)"));
+    QAction* clear = MenuRecent->addAction(tr("一覧を消去(&C)"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] { recentFiles_.Clear(); });
 }

@@ -65,11 +65,11 @@ bool TForm1::LoadMapChipFile(const QString& fileName)
     sheet->LoadFromFile(fileName);
 
     if (sheet->Width() != SheetWidth) {
-        ShowMessage(WindowMessage::SheetWidth);
+        ShowMessage(WindowMessage::SheetWidth());
         return false;
     }
     if (sheet->Height() > SheetMaxHeight) {
-        ShowMessage(WindowMessage::SheetHeight);
+        ShowMessage(WindowMessage::SheetHeight());
         return false;
     }
     UseSheet(std::move(sheet));

@@ -32,10 +32,10 @@ void TForm1::OfferRecovery()
         return;
     // Too little memory to read it now: the work waits for the menu, and the user is told.
     if (!MemoryFitsSnapshot(deadSessions.front().bytes)) {
-        ShowMessage(WindowMessage::RecoveryNeedsMemory);
+        ShowMessage(WindowMessage::RecoveryNeedsMemory());
         return;
     }
-    if (AskYesNo(WindowMessage::OfferRecovery) == TAnswer::Yes)
+    if (AskYesNo(WindowMessage::OfferRecovery()) == TAnswer::Yes)
         RestoreSession(0);
 }
 
@@ -44,19 +44,17 @@ void TForm1::ChooseSessionToRestore()
     recovery_.FindDeadSessions();
     const std::vector<TDeadSession>& deadSessions = recovery_.DeadSessions();
     if (deadSessions.empty()) {
-        ShowMessage(WindowMessage::NothingToRestore);
+        ShowMessage(WindowMessage::NothingToRestore());
         return;
     }
     QStringList items;
     for (const TDeadSession& session : deadSessions)
         items << QStringLiteral("%1  %2  (%3 x %4)")
                      .arg(session.takenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                         session.stageFile.isEmpty() ? QStringLiteral("（名前なし）")
-                                                     : QFileInfo(session.stageFile).fileName())
+                         session.stageFile.isEmpty() ? tr("（名前なし）") : QFileInfo(session.stageFile).fileName())
                      .arg(session.width)
                      .arg(session.height);
-    if (const std::optional<int> chosen =
-            AskChoice(QStringLiteral("以前の作業を復元"), QStringLiteral("復元する作業:"), items))
+    if (const std::optional<int> chosen = AskChoice(tr("以前の作業を復元"), tr("復元する作業:"), items))
         RestoreSession(size_t(*chosen));
 }
 
@@ -69,7 +67,7 @@ bool TForm1::RestoreSession(size_t index)
         snapshot = LoadSnapshotFile(SnapshotFileIn(DeadSessions()[index].folder));
     } catch (const std::bad_alloc&) {
         // The work is whole on disk: it waits until memory allows.
-        ShowMessage(WindowMessage::RecoveryNeedsMemory);
+        ShowMessage(WindowMessage::RecoveryNeedsMemory());
         return false;
     }
     if (!snapshot) {

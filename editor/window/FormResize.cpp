@@ -16,7 +16,7 @@ void TForm1::BtnChangeSizeClick()
     const int32_t down = StrToInt(EditStageHeight->Text());
     const std::optional<TStageSize> size = StageSizeOfScreens(across, down);
     if (!size) {
-        ShowMessage(WindowMessage::StageTooLarge);
+        ShowMessage(WindowMessage::StageTooLarge());
         return;
     }
     // The edit boxes keep what the user typed, even when it was raised to two screens.
@@ -58,7 +58,7 @@ void TForm1::BtnAddUpClick()
     if (const std::optional<TStageChange> change = ScreenRowAbove())
         ChangeStageBy(change, StepName::AddRow);
     else
-        ShowMessage(WindowMessage::StageTooLarge);
+        ShowMessage(WindowMessage::StageTooLarge());
 }
 
 void TForm1::BtnAddLeftClick()
@@ -66,7 +66,7 @@ void TForm1::BtnAddLeftClick()
     if (const std::optional<TStageChange> change = ScreenColumnLeft())
         ChangeStageBy(change, StepName::AddColumn);
     else
-        ShowMessage(WindowMessage::StageTooLarge);
+        ShowMessage(WindowMessage::StageTooLarge());
 }
 
 // With less than one screen left to remove, a removal does nothing.

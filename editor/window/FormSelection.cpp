@@ -56,7 +56,7 @@ void TForm1::PasteClick(bool keepPlace)
 {
     const TSystemClip system = TakeFromSystemClipboard();
     if (system.refused) {
-        ShowMessage(WindowMessage::ClipboardRefused);
+        ShowMessage(WindowMessage::ClipboardRefused());
         return;
     }
     // A block from the system clipboard becomes our own, so that the popup menu pastes it too.

@@ -15,7 +15,8 @@ void TForm1::ImgBackMouseMove(TShiftState Shift, int X, int Y)
 {
     const TCell pointer = MovePointerTo(X, Y);
     LblMousePos->SetCaption(QStringLiteral("(%1, %2) ").arg(MousePosX).arg(MousePosY));
-    LblMousePosP->SetCaption(QStringLiteral("(%1個目, %2個目) ").arg(pointer.column).arg(pointer.row));
+    pointerCellShown_ = pointer;
+    ShowPointerCell();
     if (PanMouseMove(X, Y))
         return;
     ToolTable.Current().MouseMove(Shift, X, Y);

@@ -17,8 +17,8 @@ QString ZoomLevelText(TZoomLevel level)
 {
     const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
     const QString ratio = zoom.out == 1 ? QString::number(zoom.in) : QStringLiteral("1/%1").arg(zoom.out);
-    return level == TZoomLevel::Whole ? QStringLiteral("表示倍率: 全体 (%1)").arg(ratio)
-                                      : QStringLiteral("表示倍率: %1").arg(ratio);
+    return level == TZoomLevel::Whole ? QCoreApplication::translate("TForm1", "表示倍率: 全体 (%1)").arg(ratio)
+                                      : QCoreApplication::translate("TForm1", "表示倍率: %1").arg(ratio);
 }
 
 } // namespace

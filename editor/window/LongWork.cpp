@@ -1,6 +1,7 @@
 #include "editor/window/LongWork.h"
 
 #include "platform/Progress.h"
+#include "stage/StepNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,9 +127,10 @@ bool TLongWork::RunOnThread(const QString& title, const std::function<void()>& w
     QTimer showBox, moveBar;
     showBox.setSingleShot(true);
     QObject::connect(&showBox, &QTimer::timeout, [&] {
-        box = std::make_unique<QProgressDialog>(
-            title, QStringLiteral("キャンセル"), 0, BarSteps, window_, Qt::Dialog | Qt::WindowTitleHint);
-        box->setWindowTitle(title);
+        const QString shownTitle = StepName::Shown(title);
+        box = std::make_unique<QProgressDialog>(shownTitle, QCoreApplication::translate("TLongWork", "キャンセル"), 0,
+            BarSteps, window_, Qt::Dialog | Qt::WindowTitleHint);
+        box->setWindowTitle(shownTitle);
         box->setWindowModality(Qt::WindowModal);
         box->setAutoClose(false);
         box->setAutoReset(false);

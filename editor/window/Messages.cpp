@@ -69,7 +69,7 @@ void RunHandler(const std::function<void()>& handler)
     } catch (const EPlatformError& e) {
         ShowBox(e.Message(), QMessageBox::Critical);
     } catch (const std::bad_alloc&) {
-        ShowBox(WindowMessage::OutOfMemory, QMessageBox::Critical);
+        ShowBox(WindowMessage::OutOfMemory(), QMessageBox::Critical);
     } catch (const std::exception& e) {
         ShowBox(QString::fromLocal8Bit(e.what()), QMessageBox::Critical);
     }

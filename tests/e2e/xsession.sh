@@ -46,6 +46,9 @@ e2e_preamble() {
   samples=$(dirname "$exe")
   sheet="$samples/SampleChips.bmp"
   $own_x_server || in_x_server "$@"
+  # The editor's texts as the scripts know them: the C locale's, which are Japanese whatever the
+  # desktop's language (a script about the language sets its own).
+  export LC_ALL=C.UTF-8
   make_work_dir
   work=$WORK
 }

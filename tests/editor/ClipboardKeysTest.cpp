@@ -349,7 +349,7 @@ TEST_F(ClipboardKeysTest, BlocksTravelThroughTheSystemClipboardAndCraftedOnesAre
         QGuiApplication::clipboard()->setMimeData(crafted);
         messages.clear();
         Key(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(messages, std::vector<QString>{WindowMessage::ClipboardRefused});
+        EXPECT_EQ(messages, std::vector<QString>{WindowMessage::ClipboardRefused()});
         EXPECT_FALSE(form->PastePreviewShown());
         EXPECT_TRUE(TLayersNow() == before);
         EXPECT_EQ(ClipboardBlock(), own);

@@ -295,7 +295,7 @@ TEST_F(CurrentFileTest, DropsLoadStagesAndSheetsAndRefuseTheRest)
             WindowMessage::DropRefused(QStringLiteral("sheet.bmp"))},
         {"some other file", {"notes.txt"}, form->ScrollMapChip, "b.dat",
             WindowMessage::DropRefused(QStringLiteral("notes.txt"))},
-        {"two files", {"a.dat", "b.dat"}, form->ImgBack, "b.dat", WindowMessage::DropOneFile},
+        {"two files", {"a.dat", "b.dat"}, form->ImgBack, "b.dat", WindowMessage::DropOneFile()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,7 +319,7 @@ TEST_F(CurrentFileTest, DropsLoadStagesAndSheetsAndRefuseTheRest)
         const TStageLayers before = TStageLayers::OfStage();
         // The current file is b.dat until No loads a.dat.
         drop({answer == TAnswer::Cancel ? QStringLiteral("b.dat") : QStringLiteral("a.dat")}, form->ImgBack);
-        EXPECT_EQ(questions, (std::vector<QString>{AskSaveChanges}));
+        EXPECT_EQ(questions, (std::vector<QString>{AskSaveChanges()}));
         if (answer == TAnswer::Cancel) {
             EXPECT_EQ(TStageLayers::OfStage(), before);
             continue;

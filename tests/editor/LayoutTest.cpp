@@ -71,7 +71,7 @@ protected:
             {"GroupLayer", f.GroupLayer, w, {665, 448, 176, 105}, Right, "表示対象", p, 12, 0},
             {"CheckFore", f.CheckFore, f.GroupLayer, {12, 32, 125, 17}, Left, "前景を表示する", p, 12, 0},
             {"CheckHit", f.CheckHit, f.GroupLayer, {12, 48, 145, 17}, Left, "当たり判定を表示する", p, 12, 1},
-            {"CheckBack", f.CheckBack, f.GroupLayer, {12, 16, 97, 17}, Left, "背景を表示する", p, 12, 2},
+            {"CheckBack", f.CheckBack, f.GroupLayer, {12, 16, 125, 17}, Left, "背景を表示する", p, 12, 2},
             {"CheckGrid", f.CheckGrid, f.GroupLayer, {12, 64, 125, 17}, Left, "グリッドを表示する", p, 12, 3},
             {"CheckSpGrid", f.CheckSpGrid, f.GroupLayer, {12, 80, 157, 17}, Left, "前景編集時に背景網掛け", p, 12, 4},
             {"GroupStageSize", f.GroupStageSize, w, {701, 560, 137, 105}, Right, "ステージの大きさ", p, 12, 1},

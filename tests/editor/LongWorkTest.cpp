@@ -208,7 +208,7 @@ TEST_F(LongWorkTest, AFailureOnTheThreadGivesTheDirectPathsMessageAndChangesNoth
         };
         messages.clear();
         Run(command);
-        EXPECT_EQ(messages, std::vector<QString>{WindowMessage::OutOfMemory});
+        EXPECT_EQ(messages, std::vector<QString>{WindowMessage::OutOfMemory()});
         EXPECT_EQ(State(), before);
     }
     // A write the system refuses: the message of the file writer, as on the direct path.

@@ -125,7 +125,7 @@ TEST_F(RecoveryTest, TheOfferBringsTheWorkBackExactlyAsAChangedStageAndLeavesThe
     EXPECT_EQ(MapBack[1][2], ChipNone); // the start-up stage
 
     form->OfferRecovery();
-    EXPECT_EQ(questions, (std::vector<QString>{WindowMessage::OfferRecovery}));
+    EXPECT_EQ(questions, (std::vector<QString>{WindowMessage::OfferRecovery()}));
     EXPECT_EQ(TStageLayers::OfStage(), work.stage);
     EXPECT_EQ(MapChipBmp->ToBmp(), work.sheet.ToBmp());
     EXPECT_EQ(ViewPosX, 1);
@@ -169,7 +169,7 @@ TEST_F(RecoveryTest, NoKeepsTheWorkForTheMenuWhichListsAndRestoresIt)
 
     // Nothing left to restore is said so.
     form->MenuRestore->trigger();
-    EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::NothingToRestore}));
+    EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::NothingToRestore()}));
 }
 
 TEST_F(RecoveryTest, ALiveSessionIsNeverOfferedAndADeadOneWhateverItsNumber)
@@ -448,7 +448,7 @@ TEST_F(RecoveryTest, EveryLoadOverRestoredWorkAsksFirst)
         answers.clear();
         answer = TAnswer::Cancel;
         c.load();
-        EXPECT_EQ(questions, (std::vector<QString>{AskSaveChanges}));
+        EXPECT_EQ(questions, (std::vector<QString>{AskSaveChanges()}));
         EXPECT_EQ(MapBack[1][2], 4000);
         EXPECT_TRUE(StageHistory().Changed());
         EXPECT_TRUE(QFile::exists(dead));
@@ -469,7 +469,7 @@ TEST_F(RecoveryTest, TooLittleMemoryKeepsTheWorkForLaterAndSaysSo)
         const TAvailableMemoryFigure memory(1000);
         form->OfferRecovery();
         EXPECT_TRUE(questions.empty());
-        EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::RecoveryNeedsMemory}));
+        EXPECT_EQ(messages, (std::vector<QString>{WindowMessage::RecoveryNeedsMemory()}));
         // The menu's restore, too short of memory, keeps it as well.
         ChoiceHook = [](const QStringList&) -> std::optional<int> { return 0; };
         form->MenuRestore->trigger();
@@ -550,7 +550,7 @@ TEST_F(RecoveryTest, WhatIsNotTheUsersAloneIsNeitherOfferedNorRemoved)
         ASSERT_EQ(::chown(lock.constData(), 0, 0), 0);
     }
     form->OfferRecovery();
-    EXPECT_EQ(questions, (std::vector<QString>{WindowMessage::OfferRecovery}));
+    EXPECT_EQ(questions, (std::vector<QString>{WindowMessage::OfferRecovery()}));
 }
 
 TEST_F(RecoveryTest, TheWindowGoingWhileASnapshotIsWrittenStartsNoOtherAndWaitsForIt)
