@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include "heapcheck/MessageLanguage.h"
+
 int main(int argc, char* argv[])
 {
     if (argc != 4)
@@ -20,8 +22,11 @@ int main(int argc, char* argv[])
         return 2;
 
     QApplication application(argc, argv);
+    // The buttons speak the checker's language: Japanese (under the C locale too) from Qt's
+    // catalogue, English as Qt's own texts are.
     QTranslator buttonTexts;
-    if (buttonTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!DidoVuvider::EnglishWanted() &&
+        buttonTexts.load(QLocale(QLocale::Japanese), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&buttonTexts);
 
     const QString caption = QString::fromUtf8(argv[2]);

@@ -16,6 +16,7 @@
 #include "heapcheck/ClassGuess.h"
 #include "heapcheck/ExecutableImage.h"
 #include "heapcheck/ListLock.h"
+#include "heapcheck/MessageLanguage.h"
 #include "heapcheck/SafeRead.h"
 #include "heapcheck/SystemMemory.h"
 #include "heapcheck/UserDialog.h"
@@ -96,8 +97,9 @@ bool DebuggerAttached()
         return;
     }
     char line[128];
-    std::snprintf(line, sizeof line, "DidoVuvider: ヒープ領域のガードが壊れています ADDRESS=%016llX",
-        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(data)));
+    const char* format = EnglishWanted() ? "DidoVuvider: the heap block's guard is damaged ADDRESS=%016llX"
+                                         : "DidoVuvider: ヒープ領域のガードが壊れています ADDRESS=%016llX";
+    std::snprintf(line, sizeof line, format, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(data)));
     DebugOutputReport.WriteLine(line);
 }
 
@@ -203,6 +205,11 @@ TListWalk WalkList()
     return walk;
 }
 
+std::string BlockTitle(std::int64_t number)
+{
+    return InUserLanguage("未解放領域", "Unreleased block ") + std::to_string(number);
+}
+
 std::string HexAddress(const void* address)
 {
     char text[17];
@@ -216,20 +223,22 @@ void WriteBlock(TBlockHeader* header, std::int64_t number)
     if (GuessClassNames) {
         const std::string className = GuessClassName(DataOf(header));
         if (!className.empty())
-            guess = "(推定クラス名:" + className + ")";
+            guess = InUserLanguage("(推定クラス名:", " (class guessed: ") + className + ")";
     }
-    DumpBlock(DataOf(header), header->Size, "未解放領域" + std::to_string(number) + guess);
+    DumpBlock(DataOf(header), header->Size, BlockTitle(number) + guess);
 }
 
 // Neither the size nor the bytes of such a block can be trusted: its number and address only.
 void WriteDamagedBlock(TBlockLinks* links, TLinkState state, std::int64_t number)
 {
-    const char* what = state == TLinkState::GuardsDamaged ? "ヒープ領域のガードが壊れています"
-        : state == TLinkState::LinkDamaged                ? "ヒープ領域のリンクが壊れています"
-                                                          : "ヒープ領域を読めません";
+    const char* what = state == TLinkState::GuardsDamaged
+        ? InUserLanguage("ヒープ領域のガードが壊れています", "the heap block's guard is damaged")
+        : state == TLinkState::LinkDamaged
+        ? InUserLanguage("ヒープ領域のリンクが壊れています", "the heap block's link is damaged")
+        : InUserLanguage("ヒープ領域を読めません", "the heap block cannot be read");
     const std::string rule(77, '-');
     ActiveReport->WriteLine(rule);
-    ActiveReport->WriteLine(" ADDRESS | 未解放領域" + std::to_string(number) + "(" + what +
+    ActiveReport->WriteLine(" ADDRESS | " + BlockTitle(number) + InUserLanguage("(", " (") + what +
         " ADDRESS=" + HexAddress(DataOf(reinterpret_cast<TBlockHeader*>(links))) + ")");
     ActiveReport->WriteLine(rule);
 }
@@ -256,16 +265,24 @@ void WriteLeftBlocks(std::int64_t count)
         if (!walk.met) {
             // Between the places where the two walks stopped lie blocks that no link reaches.
             const std::int64_t lastUnreached = std::max(count - fromNewest, number + 1);
-            ActiveReport->WriteLine("未解放領域" + std::to_string(number + 1) +
-                (lastUnreached > number + 1 ? "〜" + std::to_string(lastUnreached) : std::string()) +
-                ": リストのリンクが壊れているため出力できません");
+            const bool english = EnglishWanted();
+            ActiveReport->WriteLine(BlockTitle(number + 1) +
+                (lastUnreached > number + 1 ? (english ? " to " : "〜") + std::to_string(lastUnreached)
+                                            : std::string()) +
+                (english ? ": cannot be written, the list's links are damaged"
+                         : ": リストのリンクが壊れているため出力できません"));
             number = lastUnreached;
         }
         for (auto entry = walk.fromNewest.rbegin(); entry != walk.fromNewest.rend(); ++entry)
             WriteEntry(*entry, ++number);
         written += fromNewest;
     }
-    if (number != count)
+    if (number == count)
+        return;
+    if (EnglishWanted())
+        ActiveReport->WriteLine(std::to_string(count) + " heap blocks are still allocated, but the list holds " +
+            std::to_string(written) + ".");
+    else
         ActiveReport->WriteLine(std::to_string(count) + "個のヒープ領域が未開放ですが、リストにあるのは" +
             std::to_string(written) + "個です。");
 }
@@ -280,7 +297,9 @@ void InstallChecker()
 {
     PreviousManager = RunTime::MemoryManager;
     if (RunTime::PlainLiveBlockCount() != 0) {
-        ShowCheckerError("DidoVuviderの使い方が間違っています。\r\nプロジェクトソース(.dpr)の先頭でusesして下さい。");
+        ShowCheckerError(InUserLanguage(
+            "DidoVuviderの使い方が間違っています。\r\nプロジェクトソース(.dpr)の先頭でusesして下さい。",
+            "DidoVuvider is used the wrong way.\r\nName it first in the uses clause of the project source (.dpr)."));
         CheckerAborted = true;
         std::exit(1);
     }
@@ -362,11 +381,15 @@ void ReportLeaks()
     TListGuard guard;
     const std::int64_t count = LiveBlockCount;
     if (count != 0 &&
-        AskYesNo("DidoVuvider", std::to_string(count) + "個のヒープ領域が未開放です。\r\n詳細を出力しますか？")) {
+        AskYesNo("DidoVuvider",
+            std::to_string(count) +
+                std::string(InUserLanguage("個のヒープ領域が未開放です。\r\n詳細を出力しますか？",
+                    " heap blocks are still allocated.\r\nWrite their details to the log?")))) {
         if (!ActiveReport->Open()) {
             const std::string_view path = LogFileReport.Path();
-            ShowCheckerError(
-                "レポートオブジェクトの初期化に失敗しました" + (path.empty() ? "" : "\r\n" + std::string(path)));
+            ShowCheckerError(std::string(InUserLanguage("レポートオブジェクトの初期化に失敗しました",
+                                 "The report object could not be set up")) +
+                (path.empty() ? "" : "\r\n" + std::string(path)));
         } else {
             if (DumpBlocks)
                 WriteLeftBlocks(count);

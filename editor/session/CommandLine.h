@@ -4,7 +4,10 @@
 // need a display and never open a window.
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
+
+class QTranslator;
 
 struct TCommandLine {
     bool run = true; // false: print Output and end with ExitCode, without a window
@@ -16,8 +19,18 @@ struct TCommandLine {
 };
 
 // Arguments as the program received them, as bytes, the program's name first. Qt's own options
-// (-platform, -style, ...) are let through for the application object.
+// (-platform, -style, ...) are let through for the application object. The help and the usage
+// errors are in the user's language: the application's translators do not exist yet, so the
+// English catalogue is loaded here, and only when there is something to say.
 TCommandLine ParseCommandLine(const QList<QByteArray>& rawArguments);
+
+// The same with the texts looked up in translator (context "CommandLine"); a text it does not
+// know, and every text without one, is the source text.
+TCommandLine ParseCommandLine(const QList<QByteArray>& rawArguments, const QTranslator* translator);
+
+// Whether the command line speaks English: the setting "language" when it names one ("ja" or
+// "en", or "Japanese" or "English"), else the desktop's first language; Japanese for Japanese and under the C locale.
+bool CommandLineEnglishWanted(const QString& languageSetting, const QLocale& system);
 
 // For a command line that does not run: prints its output and gives the exit code, 1 when
 // standard output did not take the help or the version.

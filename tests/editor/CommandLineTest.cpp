@@ -8,6 +8,7 @@
 #include "platform/MemoryStream.h"
 
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace {
 
@@ -24,6 +25,18 @@ QByteArray OneScreenStage(uint16_t chip, uint8_t hit)
         s.WriteUInt8(hit);
     return s.Bytes();
 }
+
+// Brackets every text of the command line but one, which it leaves to the source text.
+class TBracketingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) != "CommandLine" || QByteArray(source) == "A stage data file to open.")
+            return {};
+        return QStringLiteral("[%1]").arg(QString::fromUtf8(source));
+    }
+};
 
 } // namespace
 
@@ -69,6 +82,61 @@ TEST(CommandLineTest, ArgumentsGiveFilesOrAnAnswerWithoutAWindow)
     const QString help = ParseCommandLine({"/opt/x/ruzev4", "--help"}).output;
     EXPECT_TRUE(help.startsWith("Usage: ") && help.contains(" [options] [STAGE.dat]\n")) << help.toStdString();
     EXPECT_FALSE(help.contains("platform")); // Qt's options stay out of the help
+}
+
+TEST(CommandLineTest, WithoutATranslationTheHelpIsAsItAlwaysWas)
+{
+    // The usage line names the program, here the test's own application object.
+    const QString help = ParseCommandLine({"/opt/x/ruzev4", "--help"}, nullptr).output;
+    EXPECT_TRUE(help.startsWith("Usage: ")) << help.toStdString();
+    EXPECT_EQ(help.mid(help.indexOf(u'\n') + 1).toStdString(),
+        "An editor for the stages of 2-D tile-based games.\n"
+        "\n"
+        "Options:\n"
+        "  --sheet <SHEET.bmp>  The map chip sheet to load first.\n"
+        "  -h, --help, -?       Displays help on commandline options.\n"
+        "  -v, --version        Displays version information.\n"
+        "\n"
+        "Arguments:\n"
+        "  STAGE.dat            A stage data file to open.\n");
+    EXPECT_EQ(ParseCommandLine({"/opt/x/ruzev4", "a.dat", "b.dat"}, nullptr).output.toStdString(),
+        "ruzev4: Unexpected argument 'b.dat'.\nSee 'ruzev4 --help'.\n");
+}
+
+TEST(CommandLineTest, TheHelpAndTheErrorsTakeTheCataloguesTextsAndFallBackToTheSource)
+{
+    const TBracketingTranslator translator;
+    const QString help = ParseCommandLine({"/opt/x/ruzev4", "--help"}, &translator).output;
+    for (const char* text :
+        {"[An editor for the stages of 2-D tile-based games.]", "[The map chip sheet to load first.]",
+            "[Displays help on commandline options.]", "  STAGE.dat            A stage data file to open.\n"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text << "\n" << help.toStdString();
+    EXPECT_EQ(ParseCommandLine({"/opt/x/ruzev4", "a.dat", "b.dat"}, &translator).output,
+        "[ruzev4: [Unexpected argument 'b.dat'.]\nSee 'ruzev4 --help'.\n]");
+    EXPECT_EQ(ParseCommandLine({"/opt/x/ruzev4", ""}, &translator).output,
+        "[ruzev4: [Argument STAGE.dat is empty.]\nSee 'ruzev4 --help'.\n]");
+    EXPECT_TRUE(ParseCommandLine({"/opt/x/ruzev4", "a.dat"}, &translator).run);
+}
+
+TEST(CommandLineTest, EnglishUnlessTheDesktopIsJapaneseOrTheCLocaleOrTheSettingSaysOtherwise)
+{
+    struct Case {
+        QString setting;
+        QLocale system;
+        bool english;
+    };
+    for (const Case& c : {
+             Case{{}, QLocale::c(), false}, Case{{}, QLocale(QStringLiteral("ja_JP")), false},
+             Case{{}, QLocale(QStringLiteral("en_US")), true}, Case{{}, QLocale(QStringLiteral("de_DE")), true},
+             Case{QStringLiteral("en"), QLocale::c(), true},
+             Case{QStringLiteral("English"), QLocale(QStringLiteral("ja_JP")), true},
+             Case{QStringLiteral("ja"), QLocale(QStringLiteral("en_US")), false},
+             Case{QStringLiteral("Japanese"), QLocale(QStringLiteral("fr_FR")), false},
+             Case{QStringLiteral("klingon"), QLocale(QStringLiteral("ja_JP")), false}, // not a choice: the desktop's
+         }) {
+        SCOPED_TRACE((c.setting + u' ' + c.system.name()).toStdString());
+        EXPECT_EQ(CommandLineEnglishWanted(c.setting, c.system), c.english);
+    }
 }
 
 TEST(AppFoldersTest, HitChipsComeFromTheCurrentFolderThenTheDataFolder)

@@ -35,12 +35,17 @@ struct TRun {
     std::string output;
 };
 
-// The test's own environment without a display, with changes made: a name set to a value,
-// or taken out.
+// The test's own environment without a display, in the C locale (whose texts are the
+// checker's Japanese ones) unless the changes name the language, with changes made: a name set
+// to a value, or taken out.
+using TChanges = std::map<std::string, std::optional<std::string>>;
+
 class TEnvironment {
 public:
-    explicit TEnvironment(const std::map<std::string, std::optional<std::string>>& changes = {})
+    explicit TEnvironment(TChanges changes = {})
     {
+        changes.insert({{"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt},
+            {"LANGUAGE", std::nullopt}}); // names already in changes keep their values
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
             if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && changes.count(name) == 0)
@@ -284,6 +289,49 @@ TEST(Misuse, AllocatingBeforeTheCheckerStartsEndsTheProgramWithExitCode1)
     EXPECT_EQ(run.output.find("main ran"), std::string::npos);
     EXPECT_EQ(run.output.find(Question2), std::string::npos) << "the exit check must do nothing";
     EXPECT_FALSE(Exists(LogOf(Misuse)));
+}
+
+// The checker speaks the user's language, Japanese under the C locale; its report, question and
+// errors are English for a user of another language.
+TEST_F(ExitReport, InEnglishTheQuestionTheReportAndTheErrorsAreEnglish)
+{
+    const TEnvironment english(TChanges{{"LANG", "en_US.UTF-8"}});
+    const TRun run = RunOnTerminal(Leaker, "dump", "y\n", english);
+    EXPECT_NE(run.output.find("DidoVuvider\r\n5 heap blocks are still allocated.\r\nWrite their details to the log?"),
+        std::string::npos)
+        << run.output;
+    const std::string log = ReadFile(LogOf(Leaker));
+    EXPECT_NE(log.find("\r\n ADDRESS | Unreleased block 1(size:20)\r\n"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("\r\n ADDRESS | Unreleased block 5 (class guessed: LeakedShape)(size:16)\r\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("未解放領域"), std::string::npos) << log;
+
+    std::filesystem::remove(LogOf(Leaker));
+    std::filesystem::create_directory(LogOf(Leaker));
+    const TRun noLog = RunOnTerminal(Leaker, "dump", "y\n", english);
+    EXPECT_NE(noLog.output.find(Leaker + "\r\nThe report object could not be set up\r\n" + LogOf(Leaker) + "\r\n"),
+        std::string::npos)
+        << noLog.output;
+
+    const TRun misuse = RunOnTerminal(Misuse, "", "y\n", english);
+    EXPECT_EQ(misuse.exitCode, 1);
+    EXPECT_NE(misuse.output.find(Misuse +
+                  "\r\nDidoVuvider is used the wrong way.\r\n"
+                  "Name it first in the uses clause of the project source (.dpr).\r\n"),
+        std::string::npos)
+        << misuse.output;
+}
+
+TEST_F(ExitReport, TheQuestionIsJapaneseUnderTheCLocaleAndForJapaneseUsers)
+{
+    for (const TChanges& changes :
+        {TChanges{{"LANG", "C"}}, TChanges{{"LANG", "ja_JP.UTF-8"}}, TChanges{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C"}},
+            TChanges{{"LANG", "C"}, {"LANGUAGE", "en"}}, TChanges{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ja:en"}}}) {
+        const TRun run = RunOnTerminal(Leaker, "nodump", "n\n", TEnvironment(changes));
+        EXPECT_NE(run.output.find("DidoVuvider\r\n5" + Question1 + Question2), std::string::npos)
+            << changes.begin()->second.value_or("") << ": " << run.output;
+    }
 }
 
 // The dump of a 16-byte block holding "0123456789abcdef".
