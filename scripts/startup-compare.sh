@@ -5,11 +5,16 @@
 # processor model.
 #
 #   scripts/startup-compare.sh [BUILD_DIR] [RUNS]     (a Release build: ruzev4, bench_empty_window)
+#
+# With BASELINE set to another ruzev4 (the tree before a change), that editor is the baseline in
+# place of the empty window: BASELINE=../before/build/ruzev4 scripts/startup-compare.sh build 15
 set -euo pipefail
 build=$(cd "${1:-build-rel}" && pwd)
 runs=${2:-15}
 editor=$build/ruzev4
-empty=$build/bench/bench_empty_window
+empty=${BASELINE:-$build/bench/bench_empty_window}
+empty_title=empty-window
+[ -n "${BASELINE:-}" ] && empty_title='ruzev４'
 for program in "$editor" "$empty"; do
   [ -x "$program" ] || { echo "missing: $program (ninja -C $build ruzev4 bench_empty_window)" >&2; exit 1; }
 done
@@ -41,7 +46,7 @@ try_time_to_window() {
   now=$(date +%s%N)
   # Processor time the process has used by then (all its threads), which waiting for a busy
   # machine's processors does not inflate.
-  cat /proc/"$pid"/task/*/schedstat 2> /dev/null | awk '{ ns += $1 } END { printf "%d\n", ns / 1000000 }' >> "$work/$(basename "$program").cpu"
+  cat /proc/"$pid"/task/*/schedstat 2> /dev/null | awk '{ ns += $1 } END { printf "%d\n", ns / 1000000 }' >> "$work/$3.cpu"
   kill "$pid"
   wait "$pid" 2> /dev/null || true
   echo $(( (now - start) / 1000000 ))
@@ -60,22 +65,24 @@ time_to_window() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One warm-up of each (shared libraries and fonts into the page cache), then turns side by side.
-time_to_window "$empty" empty-window > /dev/null
-time_to_window "$editor" 'ruzev４' > /dev/null
+time_to_window "$empty" "$empty_title" baseline > /dev/null
+time_to_window "$editor" 'ruzev４' editor > /dev/null
 : > "$work/editor.ms"
 : > "$work/empty.ms"
 for _ in $(seq 1 "$runs"); do
-  time_to_window "$empty" empty-window >> "$work/empty.ms"
-  time_to_window "$editor" 'ruzev４' >> "$work/editor.ms"
+  time_to_window "$empty" "$empty_title" baseline >> "$work/empty.ms"
+  time_to_window "$editor" 'ruzev４' editor >> "$work/editor.ms"
 done
 editor_ms=$(median < "$work/editor.ms")
 empty_ms=$(median < "$work/empty.ms")
-editor_cpu=$(median < "$work/$(basename "$editor").cpu")
-empty_cpu=$(median < "$work/$(basename "$empty").cpu")
+editor_cpu=$(median < "$work/editor.cpu")
+empty_cpu=$(median < "$work/baseline.cpu")
 echo "processor: $(lscpu | sed -n 's/^Model name: *//p')"
 echo "runs: $runs each, medians"
 echo "ruzev4 to its window:        ${editor_ms} ms   ($(tr '\n' ' ' < "$work/editor.ms"))"
-echo "empty Qt window:             ${empty_ms} ms   ($(tr '\n' ' ' < "$work/empty.ms"))"
-awk -v a="$editor_ms" -v b="$empty_ms" -v ac="$editor_cpu" -v bc="$empty_cpu" 'BEGIN {
-  printf "ratio %.2fx (goal <= 1.25x); processor time to the window %d ms against %d ms: %.2fx\n", a / b, ac, bc, ac / bc
+echo "baseline ($(basename "$empty")):   ${empty_ms} ms   ($(tr '\n' ' ' < "$work/empty.ms"))"
+goal=1.25
+[ -n "${BASELINE:-}" ] && goal=1.05
+awk -v a="$editor_ms" -v b="$empty_ms" -v ac="$editor_cpu" -v bc="$empty_cpu" -v goal="$goal" 'BEGIN {
+  printf "ratio %.2fx (goal <= %.2fx); processor time to the window %d ms against %d ms: %.2fx\n", a / b, goal, ac, bc, ac / bc
 }'

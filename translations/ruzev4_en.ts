@@ -17,6 +17,41 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>%1: %2
+See &apos;%1 --help&apos;.
+</source>
+        <translation>%1: %2
+See &apos;%1 --help&apos;.
+</translation>
+    </message>
+    <message>
+        <source>An editor for the stages of 2-D tile-based games.</source>
+        <translation>An editor for the stages of 2-D tile-based games.</translation>
+    </message>
+    <message>
+        <source>A stage data file to open.</source>
+        <translation>A stage data file to open.</translation>
+    </message>
+    <message>
+        <source>The map chip sheet to load first.</source>
+        <translation>The map chip sheet to load first.</translation>
+    </message>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Displays help on commandline options.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Argument STAGE.dat is empty.</source>
+        <translation>Argument STAGE.dat is empty.</translation>
+    </message>
+</context>
+<context>
     <name>DataFile</name>
     <message>
         <source>ＩＤ認識エラー</source>

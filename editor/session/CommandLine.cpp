@@ -1,7 +1,7 @@
 #include "editor/session/CommandLine.h"
 
 #include "BuildInfo.h"
-#include "editor/session/AppFolders.h"
+#include "editor/session/Language.h"
 #include "editor/session/Settings.h"
 #include "platform/CommandLineChecks.h"
 
@@ -28,15 +28,14 @@ QString Translated(const QTranslator* translator, const char* text)
     return QString::fromUtf8(text);
 }
 
-// The English catalogue, where the application's own translators find it: beside the executable
-// (the build folder, a portable folder), or in the installed data folder's translations/. The
-// executable is read from /proc, since there is no application object to ask yet.
+// The English catalogue, where the application's translators find it. The executable is read
+// from /proc, since there is no application object to ask yet.
 bool LoadEnglishCatalogue(QTranslator& translator)
 {
     const QString exeFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     if (exeFolder.isEmpty())
         return false;
-    for (const QString& folder : {exeFolder, QDir(DataFolder(exeFolder)).filePath(QStringLiteral("translations"))})
+    for (const QString& folder : CatalogueFolders(exeFolder))
         if (translator.load(QStringLiteral("ruzev4_en"), folder))
             return true;
     return false;
@@ -78,8 +77,7 @@ TCommandLine UsageError(const QTranslator* translator, const QString& text)
 TCommandLine ParseCommandLine(const QList<QByteArray>& rawArguments)
 {
     TCommandLine result = ParseCommandLine(rawArguments, nullptr);
-    if (result.run ||
-        !CommandLineEnglishWanted(TSettings().value(QStringLiteral("language")).toString(), QLocale::system()))
+    if (result.run || ChosenLanguage(TSettings()) != TLanguage::English)
         return result;
     QTranslator english;
     return LoadEnglishCatalogue(english) ? ParseCommandLine(rawArguments, &english) : result;
@@ -135,19 +133,6 @@ TCommandLine ParseCommandLine(const QList<QByteArray>& rawArguments, const QTran
     result.stageFile = positional.value(0);
     result.sheetFile = parser.value(sheet);
     return result;
-}
-
-bool CommandLineEnglishWanted(const QString& languageSetting, const QLocale& system)
-{
-    const QString chosen = languageSetting.trimmed().toLower();
-    if (chosen == QStringLiteral("en") || chosen == QStringLiteral("english"))
-        return true;
-    if (chosen == QStringLiteral("ja") || chosen == QStringLiteral("japanese"))
-        return false;
-    if (system.language() == QLocale::C)
-        return false;
-    const QLocale first(system.uiLanguages().value(0, system.name()));
-    return first.language() != QLocale::Japanese;
 }
 
 int PrintCommandLineOutput(const TCommandLine& commandLine)

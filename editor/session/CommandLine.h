@@ -4,7 +4,6 @@
 // need a display and never open a window.
 #include <QByteArray>
 #include <QList>
-#include <QLocale>
 #include <QString>
 
 class QTranslator;
@@ -27,10 +26,6 @@ TCommandLine ParseCommandLine(const QList<QByteArray>& rawArguments);
 // The same with the texts looked up in translator (context "CommandLine"); a text it does not
 // know, and every text without one, is the source text.
 TCommandLine ParseCommandLine(const QList<QByteArray>& rawArguments, const QTranslator* translator);
-
-// Whether the command line speaks English: the setting "language" when it names one ("ja" or
-// "en", or "Japanese" or "English"), else the desktop's first language; Japanese for Japanese and under the C locale.
-bool CommandLineEnglishWanted(const QString& languageSetting, const QLocale& system);
 
 // For a command line that does not run: prints its output and gives the exit code, 1 when
 // standard output did not take the help or the version.

@@ -118,27 +118,6 @@ TEST(CommandLineTest, TheHelpAndTheErrorsTakeTheCataloguesTextsAndFallBackToTheS
     EXPECT_TRUE(ParseCommandLine({"/opt/x/ruzev4", "a.dat"}, &translator).run);
 }
 
-TEST(CommandLineTest, EnglishUnlessTheDesktopIsJapaneseOrTheCLocaleOrTheSettingSaysOtherwise)
-{
-    struct Case {
-        QString setting;
-        QLocale system;
-        bool english;
-    };
-    for (const Case& c : {
-             Case{{}, QLocale::c(), false}, Case{{}, QLocale(QStringLiteral("ja_JP")), false},
-             Case{{}, QLocale(QStringLiteral("en_US")), true}, Case{{}, QLocale(QStringLiteral("de_DE")), true},
-             Case{QStringLiteral("en"), QLocale::c(), true},
-             Case{QStringLiteral("English"), QLocale(QStringLiteral("ja_JP")), true},
-             Case{QStringLiteral("ja"), QLocale(QStringLiteral("en_US")), false},
-             Case{QStringLiteral("Japanese"), QLocale(QStringLiteral("fr_FR")), false},
-             Case{QStringLiteral("klingon"), QLocale(QStringLiteral("ja_JP")), false}, // not a choice: the desktop's
-         }) {
-        SCOPED_TRACE((c.setting + u' ' + c.system.name()).toStdString());
-        EXPECT_EQ(CommandLineEnglishWanted(c.setting, c.system), c.english);
-    }
-}
-
 TEST(AppFoldersTest, HitChipsComeFromTheCurrentFolderThenTheDataFolder)
 {
     EXPECT_EQ(DataFolder("/opt/r/bin"), "/opt/r/share/ruzev4");
