@@ -30,12 +30,8 @@ start_in_locale() {
 # expect_window TITLE WHAT: a window of the editor besides its main window shows within 5 s and
 # is titled exactly TITLE; it is closed with Escape. Ends the script otherwise.
 expect_window() {
-  local box="" name
-  for _ in $(seq 1 50); do
-    box=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
+  local box name
+  box=$(other_window 50)
   [ -n "$box" ] || { echo "no window showed ($2)"; exit 1; }
   sleep 0.3
   name=$(xdotool getwindowname "$box")

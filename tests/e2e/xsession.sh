@@ -101,14 +101,22 @@ keys() {
 # within 2 s; empty when none showed.
 progress_box() { BOX=$(window_named "^$1\$" 40 0.05); }
 
-# type_into_file_dialog PATH: waits for the file dialog and types PATH into it, not yet accepted.
-type_into_file_dialog() {
-  local dialog=""
-  for _ in $(seq 1 150); do
-    dialog=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
-    [ -n "$dialog" ] && break
+# other_window TRIES: prints the editor's window besides its main one (a dialog, a box) once one
+# shows, looking every 0.1 s; nothing when none showed.
+other_window() {
+  local window=""
+  for _ in $(seq 1 "$1"); do
+    window=$(xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -v "^$WID$" | tail -n 1 || true)
+    [ -n "$window" ] && break
     sleep 0.1
   done
+  echo "$window"
+}
+
+# type_into_file_dialog PATH: waits for the file dialog and types PATH into it, not yet accepted.
+type_into_file_dialog() {
+  local dialog
+  dialog=$(other_window 150)
   [ -n "$dialog" ] || { echo "no file dialog opened"; return 1; }
   sleep 0.5
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
