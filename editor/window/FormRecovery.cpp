@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <new>
 
-int TForm1::EditLayerToKeep() const { return RadioEdit->ItemIndex(); }
+int TForm1::EditLayerToKeep() const { return int(EditLayer()); }
 
 void TForm1::TellSnapshotFailed(const QString& reason) { ShowMessage(WindowMessage::AutosaveFailed(reason)); }
 
