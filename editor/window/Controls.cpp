@@ -1,6 +1,7 @@
 #include "editor/window/Controls.h"
 
 #include "editor/window/Messages.h"
+#include "render/DevicePixels.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -31,10 +32,6 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button)
     default: return std::nullopt;
     }
 }
-
-// Positions are whole pixels of the control, also while the pointer is held outside it.
-int PixelX(const QMouseEvent* event) { return qFloor(event->position().x()); }
-int PixelY(const QMouseEvent* event) { return qFloor(event->position().y()); }
 
 } // namespace
 
@@ -86,15 +83,17 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& text, const QString& 
     EditLabel->setBuddy(this);
 }
 
-TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent)
+TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent), pictureSize_(bounds.size())
 {
     setGeometry(bounds);
     setMouseTracking(true);
+    FitToScale();
 }
 
 void TImage::ShowPicture(const TBitmap& picture)
 {
     picture_ = picture.ToImage();
+    shownStale_ = true;
     white_ = false;
     repaint();
 }
@@ -108,56 +107,103 @@ void TImage::ShowWhite()
 
 QImage& TImage::Canvas()
 {
-    if (picture_.size() != size()) {
-        QImage canvas(size(), QImage::Format_RGB32);
+    if (picture_.size() != pictureSize_) {
+        QImage canvas(pictureSize_, QImage::Format_RGB32);
         canvas.fill(Qt::white);
         QPainter(&canvas).drawImage(0, 0, picture_);
         picture_ = canvas;
         white_ = false;
     }
+    shownStale_ = true; // drawn on next
     return picture_;
 }
 
 void TImage::SetHeight(int height)
 {
-    resize(width(), height);
+    pictureSize_.setHeight(height);
+    FitToScale();
     if (!picture_.isNull())
         Canvas();
     if (parentWidget())
         parentWidget()->adjustSize();
 }
 
+void TImage::FitToScale()
+{
+    const qreal ratio = devicePixelRatioF();
+    resize(LogicalExtent(pictureSize_.width(), ratio), LogicalExtent(pictureSize_.height(), ratio));
+}
+
+QPoint TImage::LogicalPoint(QPoint pixel) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return (QPointF(pixel) * DevicePixelsPerPixel(ratio) / ratio).toPoint();
+}
+
+const QImage& TImage::Shown()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1)
+        return picture_;
+    if (shownStale_ || shown_.devicePixelRatio() != ratio) {
+        shown_ = RepeatPixels(picture_, DevicePixelsPerPixel(ratio));
+        shown_.setDevicePixelRatio(ratio);
+        shownStale_ = false;
+    }
+    return shown_;
+}
+
 void TImage::paintEvent(QPaintEvent* event)
 {
-    if (!picture_.isNull())
-        QPainter(this).drawImage(0, 0, picture_);
-    else if (white_)
-        QPainter(this).fillRect(event->rect(), Qt::white);
+    QPainter painter(this);
+    if (!picture_.isNull()) {
+        painter.drawImage(0, 0, Shown());
+    } else if (white_) {
+        const qreal ratio = devicePixelRatioF();
+        const qreal toLogical = qreal(DevicePixelsPerPixel(ratio)) / ratio;
+        painter.fillRect(QRectF(QPointF(0, 0), QSizeF(pictureSize_) * toLogical) & QRectF(event->rect()), Qt::white);
+    }
+}
+
+QPoint TImage::PicturePixel(QPointF position) const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1)
+        return QPoint(qFloor(position.x()), qFloor(position.y()));
+    // The picture's first device pixel is where the painter put it: the control's place in its
+    // window at device pixels, rounded.
+    const QPointF offset = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+    const QPointF origin(qRound(offset.x()), qRound(offset.y()));
+    const QPointF device = (position * ratio + offset - origin) / DevicePixelsPerPixel(ratio);
+    return QPoint(qFloor(device.x()), qFloor(device.y()));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint at = PicturePixel(event->position());
     if (const auto button = ButtonOf(event->button()))
         RunHandler([&] {
             if (OnMouseDown)
-                OnMouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()), PixelX(event), PixelY(event));
+                OnMouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
         });
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)
 {
+    const QPoint at = PicturePixel(event->position());
     if (const auto button = ButtonOf(event->button()))
         RunHandler([&] {
             if (OnMouseUp)
-                OnMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), PixelX(event), PixelY(event));
+                OnMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
         });
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint at = PicturePixel(event->position());
     RunHandler([&] {
         if (OnMouseMove)
-            OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), PixelX(event), PixelY(event));
+            OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
     });
 }
 
@@ -170,8 +216,8 @@ void TImage::wheelEvent(QWheelEvent* event)
     event->accept();
     const QPoint delta = event->angleDelta();
     RunHandler([&] {
-        OnMouseWheel(delta.x(), delta.y(), ShiftStateOf(event->modifiers(), event->buttons()),
-            qFloor(event->position().x()), qFloor(event->position().y()));
+        const QPoint at = PicturePixel(event->position());
+        OnMouseWheel(delta.x(), delta.y(), ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
     });
 }
 

@@ -74,21 +74,30 @@ public:
     TLabel* EditLabel;
 };
 
-// A picture shown at its own size from the top-left corner, with a drawing surface of the
-// control's size that the palettes paint on.
+// A picture shown from the top-left corner, a whole number of device pixels a picture pixel at any
+// screen scale (render/DevicePixels.h), with a drawing surface of the picture's size that the
+// palettes paint on. Sizes and the mouse's positions are in picture pixels; at a device-pixel
+// ratio of 1 they are the control's own pixels, and at another the control takes the logical size
+// the picture covers (FitToScale).
 class TImage : public QWidget {
 public:
-    TImage(QWidget* parent, QRect bounds);
+    TImage(QWidget* parent, QRect bounds); // bounds: the place, and the picture's size
     // Shows an indexed picture (the stage view); repaints at once.
     void ShowPicture(const TBitmap& picture);
     bool HasPicture() const { return !picture_.isNull(); }
     const QImage& Picture() const { return picture_; }
-    // The drawing surface; made at the control's size, in screen colours, white, on first use.
+    // The drawing surface; made at the picture's size, in screen colours, white, on first use.
+    // Whoever draws on it calls update().
     QImage& Canvas();
     // Shows white all over, as a fresh surface would, without making one: a tall palette that
     // is mostly scrolled out of sight costs nothing until it is drawn on.
     void ShowWhite();
-    void SetHeight(int height);
+    void SetHeight(int height); // of the picture
+    QSize PictureSize() const { return pictureSize_; }
+    // Takes the logical size the picture covers at the screen's scale now.
+    void FitToScale();
+    // The logical point of the control where a picture pixel begins.
+    QPoint LogicalPoint(QPoint pixel) const;
 
     TMouseHandler OnMouseDown, OnMouseUp;
     TMouseMoveHandler OnMouseMove;
@@ -106,7 +115,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The picture pixel under a position of the control, also outside it.
+    QPoint PicturePixel(QPointF position) const;
+    // The picture at the device pixels of the screen it is shown on.
+    const QImage& Shown();
+
+    QSize pictureSize_;
     QImage picture_;
+    QImage shown_; // picture_ at device pixels, when the ratio is not 1
+    bool shownStale_ = true;
     bool white_ = false; // no surface yet, and it shows white
 };
 

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 845;
-constexpr int kClientHeight = 672;
-
 QFont FontOf(const char* family, int pixels)
 {
     QFont font(QString::fromUtf8(family));
@@ -48,10 +45,8 @@ TForm1::TForm1()
     SetTabOrder();
     CreateMenus();
     RetranslateUi(); // the texts before the sizes: the menu bar's height depends on its titles
-    // The window grows by the menu bar's height; the client area keeps its size (also before
-    // the window is first laid out).
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    Client->resize(kClientWidth, kClientHeight);
+    RememberLayoutPlaces();
+    PlaceAtScreenScale();
     Client->OnResize = [this] { AnchorRight(); };
     setAcceptDrops(true);
     qApp->installEventFilter(this);
@@ -142,10 +137,6 @@ void TForm1::CreateControls()
     RadioEdit->SetItemIndex(int(TLayerId::Back));
 
     PopupSelect = new TPopupMenu(this);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{LblChipNum, GroupLayer, GroupStageSize, GroupData, GroupPosition,
-             GroupHitChip, ScrollMapChip, BtnMapChipLoad, GroupSpecial, GroupTool, RadioEdit, ScrollImgBack})
-        rightAnchored_.append({w, kClientWidth - w->geometry().right()});
 }
 
 void TForm1::WireEvents()

@@ -322,6 +322,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     // A stage file dropped anywhere loads; a picture dropped on the chip palette is the sheet.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -392,6 +393,13 @@ private:
     static std::unique_ptr<TBitmap> StartupSheet();
 
     QList<QPair<QWidget*, int>> rightAnchored_;
+    // The window at the screen's scale (editor/window/FormScale.cpp): the controls of the client
+    // area at their layout places, remembered once; then placed for the device-pixel ratio now.
+    void RememberLayoutPlaces();
+    void PlaceAtScreenScale();
+    QHash<QWidget*, QRect> layoutPlaces_;
+    QSize layoutClientSize_; // the client area's size at the ratio placed for, before the user's resizing
+    qreal placedRatio_ = 0;
     // The menu items that the window's keys run (the others' keys are the key preview's own).
     QList<QAction*> keyedItems_;
     // Of those, the items whose keys are the stage size fields' own editing keys there.

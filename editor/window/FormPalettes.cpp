@@ -106,8 +106,8 @@ void TForm1::ImgMapChipMouseMove(TShiftState Shift, int X, int Y)
     if (!Shift.Left || !chipBlockAnchor_)
         return;
     // The block from the first chip to the pointer's, kept to the chips the palette shows.
-    const TCell pointer{std::clamp(X, 0, ImgMapChip->width() - 1) / CellSize,
-        std::clamp(Y, 0, std::max(ImgMapChip->height() - 1, 0)) / CellSize};
+    const TCell pointer{std::clamp(X, 0, ImgMapChip->PictureSize().width() - 1) / CellSize,
+        std::clamp(Y, 0, std::max(ImgMapChip->PictureSize().height() - 1, 0)) / CellSize};
     const TRect block = CellsSpanning(*chipBlockAnchor_, pointer);
     const TRect shown = PenStamp.sheetBlock.value_or(CellsSpanning(*chipBlockAnchor_, *chipBlockAnchor_));
     if (block == shown)
@@ -118,7 +118,7 @@ void TForm1::ImgMapChipMouseMove(TShiftState Shift, int X, int Y)
 
 void TForm1::ImgHitChipMouseDown(TMouseButton, TShiftState, int X, int)
 {
-    if (X < 0 || X >= ImgHitChip->width())
+    if (X < 0 || X >= ImgHitChip->PictureSize().width())
         return;
     CurHitChip = std::clamp(X / CellSize, 0, 15);
     HitChipLine();

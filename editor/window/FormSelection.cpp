@@ -116,6 +116,6 @@ void TForm1::OpenSelectionMenu(int x, int y)
     menu.Item(2)->setEnabled(!selected);
     // The image's offset inside the scroll box is not added: the menu opens a little above and
     // left of the pointer.
-    const QPoint at = Client->mapToGlobal(QPoint(ScrollImgBack->x() + x, ScrollImgBack->y() + y));
+    const QPoint at = Client->mapToGlobal(ScrollImgBack->pos() + ImgBack->LogicalPoint(QPoint(x, y)));
     menu.Popup(at.x(), at.y());
 }
