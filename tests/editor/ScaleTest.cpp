@@ -183,3 +183,42 @@ TEST_F(ScaleTest, ToolIconsAreDrawnForTheDensity)
 }
 
 } // namespace
+
+// Two screens side by side, of ratios 1 and 1.5 (a run of its own sets them): the window moved
+// from one to the other takes the other's layout, and back again its own.
+class ScaleMoveTest : public EditorTest { };
+
+TEST_F(ScaleMoveTest, TheWindowFollowsTheScreenItIsMovedTo)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    QScreen* const one = QGuiApplication::screens()[0];
+    QScreen* const other = QGuiApplication::screens()[1];
+    ASSERT_EQ(other->devicePixelRatio(), 1.5);
+    const auto moveTo = [&](QScreen* screen) {
+        form->move(screen->geometry().topLeft() + QPoint(10, 10));
+        form->setScreen(screen);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    const auto places = [&] {
+        QList<QRect> all{QRect(QPoint(), form->Client->size())};
+        for (QWidget* control : form->Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            all.append(control->geometry());
+        for (TImage* image : {form->ImgBack, form->ImgMapChip, form->ImgHitChip})
+            all.append(image->geometry());
+        return all;
+    };
+    moveTo(one);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QList<QRect> atOne = places();
+    EXPECT_EQ(form->Client->size(), QSize(845, 672));
+
+    moveTo(other);
+    EXPECT_EQ(form->ImgBack->size(), QSize(LogicalExtent(512, 1.5), LogicalExtent(448, 1.5)));
+    EXPECT_EQ(form->ImgMapChip->width(), LogicalExtent(256, 1.5));
+    EXPECT_GT(form->Client->width(), 845 + 171);
+
+    moveTo(one);
+    EXPECT_EQ(places(), atOne);
+}
