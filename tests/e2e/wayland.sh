@@ -99,15 +99,10 @@ kill -0 "$EDITOR_PID" 2>/dev/null || { echo "Cancel did not keep the editor runn
 BOXES_BEFORE=$(toplevels_titled ruzev4)
 keys ctrl+q
 answer_question n                       # No
-# Qt 6.4's Wayland plugin never frees what the clipboard was given, so an editor that copied
-# meets the heap checker's question as it ends (the same run under X11 ends clean): No to it.
+# It ends without the heap checker's question: what it put on the clipboard was taken back.
 for _ in $(seq 1 50); do
   kill -0 "$EDITOR_PID" 2>/dev/null || break
-  if [ "$(toplevels_titled DidoVuvider)" -gt 0 ]; then
-    sleep 0.5
-    keys n
-    break
-  fi
+  [ "$(toplevels_titled DidoVuvider)" -eq 0 ] || { echo "the heap checker asked at the end"; exit 1; }
   sleep 0.1
 done
 wait_for_end
