@@ -1,5 +1,6 @@
 // The editor's main routine.
 #include "editor/session/CommandLine.h"
+#include "editor/session/SystemClipboard.h"
 #include "editor/session/Language.h"
 #include "editor/session/Settings.h"
 #include "editor/window/Fonts.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     Form1->OfferRecovery();
     Form1->OpenStartupFiles(stageFile, sheetFile);
     const int result = app.exec();
+    LetGoOfSystemClipboard();
     delete Form1;
     Form1 = nullptr;
     return result;

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils
+  qt6-wayland weston
   tiled time
   dpkg-dev fakeroot file desktop-file-utils appstream lintian
 )

@@ -16,3 +16,9 @@ struct TSystemClip {
     bool refused = false;
 };
 TSystemClip TakeFromSystemClipboard();
+
+// At a clean end: under Wayland, takes back what this editor put on the clipboard and frees it.
+// What an editor copied goes with it there anyway, and Qt 6.4's Wayland plugin never frees it, a
+// block the heap checker would count as lost. Under X11 Qt hands the clipboard to a clipboard
+// manager as the program ends, so it is left alone.
+void LetGoOfSystemClipboard();

@@ -2,10 +2,10 @@
 # xdotool as a user would. Source this file, call e2e_preamble, then start_editor.
 
 # in_x_server "$0" "$@": runs the calling script again inside a virtual X server of its own,
-# unless it already has a display, and ends with its status. The server itself takes the first
-# display number nobody holds: other servers on the machine may leave no lock file in this /tmp,
-# which is all that xvfb-run -a looks at, and a script then talks to a stranger's server. The
-# screen is E2E_SCREEN (WIDTHxHEIGHTxDEPTH), 1280x1024x24 unless the script sets another.
+# unless it already has a display, and ends with its status; its screen is E2E_SCREEN (WxHxDEPTH),
+# 1280x1024x24 unless set. The server itself takes the first display number nobody holds: other
+# servers on the machine may leave no lock file in this /tmp, which is all that xvfb-run -a looks
+# at, and a script then talks to a stranger's server.
 in_x_server() {
   [ -z "${DISPLAY:-}" ] || return 0
   local status=0
