@@ -23,6 +23,8 @@ constexpr qint64 HeaderBytes = 8 + 4 + 8 + 8 + 4 * 6;
 constexpr int32_t PathMaxBytes = 64 * 1024;
 constexpr int32_t SheetMaxWidth = 256, SheetMaxHeight = 2048;
 constexpr qint64 PaletteBytes = 256 * 4;
+// The rules a snapshot may carry: as long as a rules file may be.
+constexpr int64_t RulesMaxBytes = int64_t(4) << 20;
 
 template <typename Cell> qint64 BlockBytes(const TLayer<Cell>& layer)
 {
@@ -82,14 +84,15 @@ private:
 // Everything before the palette, checked: the identifier, the version, the length against the
 // file's (fileBytes), the time, the sizes, the view, the edit layer, the path (UTF-8, as the writer
 // writes it) and the sheet's size, which it leaves in sheetWidth and sheetHeight.
-bool TakeHead(TReader& in, qint64 fileBytes, TSnapshot& s, int32_t& sheetWidth, int32_t& sheetHeight)
+bool TakeHead(TReader& in, qint64 fileBytes, TSnapshot& s, int32_t& sheetWidth, int32_t& sheetHeight,
+    uint32_t& version)
 {
     char identifier[sizeof Identifier];
-    uint32_t version = 0;
     int64_t length = 0;
     int32_t pathBytes = 0;
     if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
-        !in.TakeInt(version) || version != SnapshotVersion || !in.TakeInt(length) || length != fileBytes ||
+        !in.TakeInt(version) || version < 1 || version > SnapshotVersion || !in.TakeInt(length) ||
+        length != fileBytes ||
         !in.TakeInt(s.takenAt))
         return false;
     for (int32_t* value : {&s.stage.width, &s.stage.height, &s.viewX, &s.viewY, &s.editLayer, &pathBytes})
@@ -110,7 +113,7 @@ qint64 SnapshotLength(const TSnapshot& s, const QByteArray& path)
     qint64 length = HeaderBytes + path.size() + 8 + PaletteBytes + qint64(s.sheet.Width()) * s.sheet.Height();
     for (const TLayerId id : AllLayerIds)
         s.stage.Layer(id, [&](const auto& cells, auto) { length += BlockBytes(cells); });
-    return length;
+    return length + 4 + s.rules.size();
 }
 
 } // namespace
@@ -135,6 +138,8 @@ QByteArray SnapshotBytes(const TSnapshot& s)
         out.Put(s.sheet.ScanLine(y), s.sheet.Width());
     for (const TLayerId id : AllLayerIds)
         s.stage.Layer(id, [&](const auto& cells, auto) { out.PutLayer(cells); });
+    out.PutInt(int32_t(s.rules.size()));
+    out.Put(s.rules.constData(), s.rules.size());
     return out.Bytes();
 }
 
@@ -143,7 +148,8 @@ std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes)
     TReader in(bytes);
     TSnapshot s;
     int32_t sheetWidth = 0, sheetHeight = 0;
-    if (!TakeHead(in, bytes.size(), s, sheetWidth, sheetHeight) ||
+    uint32_t version = 0;
+    if (!TakeHead(in, bytes.size(), s, sheetWidth, sheetHeight, version) ||
         in.Left() < PaletteBytes + qint64(sheetWidth) * sheetHeight)
         return std::nullopt;
     QList<QRgb> palette(256);
@@ -157,7 +163,16 @@ std::optional<TSnapshot> ReadSnapshot(const QByteArray& bytes)
     bool taken = true;
     for (const TLayerId id : AllLayerIds)
         s.stage.Layer(id, [&](auto& cells, auto) { taken = taken && in.TakeLayer(cells, columns, rows); });
-    if (!taken || in.Left() != 0)
+    if (!taken)
+        return std::nullopt;
+    if (version >= 2) {
+        int32_t rulesBytes = 0;
+        if (!in.TakeInt(rulesBytes) || rulesBytes < 0 || rulesBytes > RulesMaxBytes || rulesBytes != in.Left())
+            return std::nullopt;
+        s.rules = QByteArray(rulesBytes, Qt::Uninitialized);
+        in.Take(s.rules.data(), rulesBytes);
+    }
+    if (in.Left() != 0)
         return std::nullopt;
     return s;
 }
@@ -205,12 +220,21 @@ std::optional<TSnapshotSummary> ReadSnapshotSummary(const QString& fileName)
     TReader in(head);
     TSnapshot s; // its head alone: no cells, no sheet
     int32_t sheetWidth = 0, sheetHeight = 0;
-    if (!TakeHead(in, info.size(), s, sheetWidth, sheetHeight))
+    uint32_t version = 0;
+    if (!TakeHead(in, info.size(), s, sheetWidth, sheetHeight, version))
         return std::nullopt;
-    // The length its sizes give, so that a torn file is refused without reading it.
+    // The length its sizes give, so that a torn file is refused without reading it; the rules'
+    // length is read where the cells end.
     const qint64 cells = qint64(ColumnsOf(s.stage.width)) * RowsOf(s.stage.height);
-    const qint64 whole = in.At() + PaletteBytes + qint64(sheetWidth) * sheetHeight +
+    qint64 whole = in.At() + PaletteBytes + qint64(sheetWidth) * sheetHeight +
         cells * qint64(2 * sizeof(uint16_t) + sizeof(uint8_t));
+    if (version >= 2) {
+        int32_t rulesBytes = -1;
+        if (!file.seek(whole) || file.read(reinterpret_cast<char*>(&rulesBytes), 4) != 4 || rulesBytes < 0 ||
+            rulesBytes > RulesMaxBytes)
+            return std::nullopt;
+        whole += 4 + rulesBytes;
+    }
     if (whole != info.size())
         return std::nullopt;
     return TSnapshotSummary{s.takenAt, s.stageFile, s.stage.width, s.stage.height, info.size()};

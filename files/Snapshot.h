@@ -5,10 +5,12 @@
 // chip sheet itself (the sheet's file may change or go), the path of the stage file being edited,
 // the view position and the edit layer.
 //
-// The file: the identifier "RZ4SNAP" and a zero byte, the format's version (1), the file's whole
+// The file: the identifier "RZ4SNAP" and a zero byte, the format's version (2), the file's whole
 // length, the time it was taken, the sizes, the view and the edit layer, the path in UTF-8, the
-// sheet (width, height, 256 palette entries, its pixels row by row), then the background,
-// foreground and hit cells column by column; little-endian throughout. A reader checks the
+// sheet (width, height, 256 palette entries, its pixels row by row), the background, foreground
+// and hit cells column by column, then the auto-tiling rules in force as their file holds them
+// (their length, then the bytes; none: length 0); little-endian throughout. Version 1, written
+// before there were rules, ends with the cells and is read as a snapshot without rules. A reader checks the
 // identifier, the version, the length against the file's and every size against what follows, so
 // a torn, foreign or newer file is refused, never half read.
 #include "platform/Bitmap.h"
@@ -26,9 +28,10 @@ struct TSnapshot {
     int32_t viewX = 0, viewY = 0;
     int32_t editLayer = 0;
     int64_t takenAt = 0; // milliseconds since 1970 (UTC)
+    QByteArray rules; // the auto-tiling rules file's bytes (files/RulesFile); empty without rules
 };
 
-constexpr uint32_t SnapshotVersion = 1;
+constexpr uint32_t SnapshotVersion = 2;
 
 // The snapshot's bytes. Throws std::bad_alloc when they do not fit in memory.
 QByteArray SnapshotBytes(const TSnapshot& snapshot);

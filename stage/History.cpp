@@ -54,17 +54,33 @@ public:
 
 class TStageHistory::TRegionStep : public TStep {
 public:
-    TRegionStep(TRegionChange change, QString name) : TStep(std::move(name)), change_(std::move(change)) { }
-    void Undo() override { PutRegionBefore(change_); }
-    void Redo() override { PutRegionAfter(change_); }
+    TRegionStep(TRegionChange change, TCellChanges following, QString name)
+        : TStep(std::move(name)), change_(std::move(change)), following_(std::move(following))
+    {
+    }
+    // The cells that followed the fill are taken back first, backwards, and done again last.
+    void Undo() override
+    {
+        for (auto change = following_.rbegin(); change != following_.rend(); ++change)
+            WriteLayerCell(change->layer, change->cell, change->before);
+        PutRegionBefore(change_);
+    }
+    void Redo() override
+    {
+        PutRegionAfter(change_);
+        for (const TCellChange& change : following_)
+            WriteLayerCell(change.layer, change.cell, change.after);
+    }
     size_t Bytes() const override
     {
-        return sizeof(*this) + NameBytes() + change_.cells.Bytes() + change_.before.capacity() * sizeof(uint16_t);
+        return sizeof(*this) + NameBytes() + change_.cells.Bytes() + change_.before.capacity() * sizeof(uint16_t) +
+            following_.capacity() * sizeof(TCellChange);
     }
     TStepKind Kind() const override { return TStepKind::Cells; }
 
 private:
     TRegionChange change_;
+    TCellChanges following_;
 };
 
 class TStageHistory::TStageStep : public TStep {
@@ -190,13 +206,14 @@ void TStageHistory::RecordStrokeCells(const TCellChanges& changes, QString name)
         RecordStrokeCell(change, name);
 }
 
-void TStageHistory::RecordRegion(TRegionChange change, QString name)
+void TStageHistory::RecordRegion(TRegionChange change, QString name, TCellChanges following)
 {
     TCall call(*this);
     EndStroke();
     if (change.cells.Count() == 0)
         return;
-    Guarded(*this, [&] { Record(std::make_unique<TRegionStep>(std::move(change), std::move(name))); });
+    Guarded(*this,
+        [&] { Record(std::make_unique<TRegionStep>(std::move(change), std::move(following), std::move(name))); });
 }
 
 void TStageHistory::EndStroke()

@@ -66,8 +66,9 @@ public:
     void RecordStrokeCell(const TCellChange& change, QString name = {});
     // Cells that the pen changed at once (a stamp put down): join the open stroke, or open one.
     void RecordStrokeCells(const TCellChanges& changes, QString name = {});
-    // A finished fill; nothing when it changed no cell. Closes an open stroke first.
-    void RecordRegion(TRegionChange change, QString name = {});
+    // A finished fill; nothing when it changed no cell. Closes an open stroke first. `following`
+    // are cells that changed after the fill, in the same step (the auto-tiling rules' chips).
+    void RecordRegion(TRegionChange change, QString name = {}, TCellChanges following = {});
     // The pen's button is up: the open stroke becomes a finished step.
     void EndStroke();
     // A step that replaced the whole stage; `before` is the stage it replaced.

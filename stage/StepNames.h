@@ -25,6 +25,7 @@ inline const QString Reload = QStringLiteral(QT_TRANSLATE_NOOP("StepName", "読�
 inline const QString Import = QStringLiteral(QT_TRANSLATE_NOOP("StepName", "旧データ入力"));
 inline const QString Save = QStringLiteral(QT_TRANSLATE_NOOP("StepName", "データ出力"));
 inline const QString Restore = QStringLiteral(QT_TRANSLATE_NOOP("StepName", "以前の作業を復元"));
+inline const QString ApplyRules = QStringLiteral(QT_TRANSLATE_NOOP("StepName", "ルールを全体に適用"));
 
 // The name as the user sees it, in the language installed now.
 inline QString Shown(const QString& name) { return QCoreApplication::translate("StepName", name.toUtf8().constData()); }

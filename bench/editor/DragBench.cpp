@@ -3,7 +3,9 @@
 // must cost well under a display frame (16 ms). The same stroke with a stamp of 3 x 3 chips puts
 // the block down at every move: goal, at most 1.2 times the pen's time a move. A paste's preview
 // of 64 x 64 cells following the pointer along the same path redraws the view with the block over
-// it at every move: goal, at most 1.5 times the pen's time a move.
+// it at every move: goal, at most 1.5 times the pen's time a move. The pen on the hit layer with
+// 64 auto-tiling rules of 3 x 3 live, which rewrite the chips around every cell it changes: goal,
+// at most 1.5 times the same stroke without rules.
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "editor/window/Form.h"
@@ -132,6 +134,53 @@ void BM_PastePreviewFollowsPointer(benchmark::State& state)
 }
 BENCHMARK(BM_PastePreviewFollowsPointer)->Unit(benchmark::kMillisecond);
 
+// 64 rules of 3 x 3 over the hit values 0 to 3 for the background: each pattern's centre one of
+// the four values, its other cells "any", a value or "not" a value, mixed by the rule's number.
+TTileRules SixtyFourRules()
+{
+    using K = TPatternToken::TKind;
+    TTileRules rules;
+    for (int i = 0; i < 64; ++i) {
+        TTileRule rule{QStringLiteral("rule %1").arg(i), TLayerId::Back, 3, {}, {uint16_t(i), uint16_t(i + 64)}, {3, 1}};
+        for (int k = 0; k < 9; ++k) {
+            const int mix = (i * 7 + k * 13) % 6;
+            rule.pattern.push_back(k == 4 ? TPatternToken{K::Is, uint8_t(i % 4)}
+                    : mix < 3             ? TPatternToken{K::Any, 0}
+                    : mix < 5             ? TPatternToken{K::Is, uint8_t((i + k) % 4)}
+                                          : TPatternToken{K::IsNot, uint8_t(k % 4)});
+        }
+        rules.rules.push_back(std::move(rule));
+    }
+    return rules;
+}
+
+// The pen on the hit layer, with or without the rules: hit values 1 and 2 in turn.
+void HitDrag(benchmark::State& state, bool rules)
+{
+    TShownStage shown;
+    TForm1& form = shown.form;
+    form.RadioEdit->SetItemIndex(int(TLayerId::Hit));
+    form.UseRules(rules ? SixtyFourRules() : TTileRules());
+    const std::vector<QPoint>& stroke = shown.path;
+    bool odd = false;
+    for (auto _ : state) {
+        CurHitChip = (odd = !odd) ? 1 : 2;
+        Send(form.ImgBack, QEvent::MouseButtonPress, stroke[0], Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= Moves; ++i)
+            Send(form.ImgBack, QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
+        Send(form.ImgBack, QEvent::MouseButtonRelease, stroke[Moves], Qt::LeftButton, Qt::NoButton);
+    }
+    if (MapHit[8][6] != CurHitChip || form.AutoTiling() != rules)
+        state.SkipWithError("the stroke did not paint the hit layer as asked");
+    shown.Count(state);
+}
+
+void BM_HitPenDrag(benchmark::State& state) { HitDrag(state, false); }
+BENCHMARK(BM_HitPenDrag)->Unit(benchmark::kMillisecond);
+
+void BM_HitPenDragWithRulesLive(benchmark::State& state) { HitDrag(state, true); }
+BENCHMARK(BM_HitPenDragWithRulesLive)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,5 +190,6 @@ int main(int argc, char** argv)
     return RunWithRatios(argc, argv,
         {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2},
             {"paste preview of 64 x 64 / pen drag, per move", "BM_PastePreviewFollowsPointer", "BM_PenDragAcrossCells",
-                1.5}});
+                1.5},
+            {"hit pen drag with 64 rules live / without, per move", "BM_HitPenDragWithRulesLive", "BM_HitPenDrag", 1.5}});
 }

@@ -154,6 +154,7 @@ void TRecoveryKeeper::TakeSnapshot()
         copy.viewX = ViewPosX;
         copy.viewY = ViewPosY;
         copy.editLayer = host_.EditLayerToKeep();
+        copy.rules = host_.RulesToKeep();
         copy.takenAt = QDateTime::currentMSecsSinceEpoch();
     });
     if (failure) {

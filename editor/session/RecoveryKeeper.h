@@ -19,9 +19,11 @@
 class TRecoveryHost {
 public:
     // The editing state that is the window's own: the stage file's name (empty when none), the
-    // edit layer.
+    // edit layer, the rules.
     virtual QString StageFileToKeep() const = 0;
     virtual int EditLayerToKeep() const = 0;
+    // The auto-tiling rules in force as their file holds them; empty without rules.
+    virtual QByteArray RulesToKeep() const = 0;
     // Snapshots failed for a reason (the system's words for an errno) not told before.
     virtual void TellSnapshotFailed(const QString& reason) = 0;
     // Snapshots are failing, or write again: the window shows it until they do.

@@ -16,6 +16,7 @@
 #include "stage/LayerCell.h"
 #include "stage/StageEdit.h"
 #include "stage/StageLayers.h"
+#include "stage/TileRules.h"
 #include "stage/ViewZoom.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ public:
     TFileDialog DlgDataLoad{TFileDialog::Open};
     TFileDialog DlgSaveMap{TFileDialog::SavePicture};
     TFileDialog DlgDataSave{TFileDialog::Save};
+    TFileDialog DlgRules{TFileDialog::Open};
 
     TPopupMenu* PopupSelect;
     QAction* Copy1;
@@ -138,6 +140,10 @@ public:
     QAction* MenuEnglish;
     QAction* MenuFlipLeftRight; // ツール, after the tools
     QAction* MenuFlipUpDown;
+    QAction* MenuLoadRules; // ツール, the auto-tiling rules
+    QAction* MenuAutoTile;
+    QAction* MenuApplyRules;
+    QAction* MenuRulesShown; // 表示, under the zoom level: how many rules, hidden without any
     QAction* MenuAbout; // ヘルプ
 
     // The tools of the stage view (editor/tools/ToolTable.h), and for each, in the table's order,
@@ -168,6 +174,21 @@ public:
     bool RunLongWork(const QString& name, int64_t cost, const std::function<void()>& work) override;
     void OpenSelectionMenu(int x, int y) override;
     void ChipChoiceChanged(TPalette palette) override;
+
+    // Auto-tiling (editor/window/FormRules.cpp). The rules in force, empty without any.
+    const TTileRules& TileRules() const { return tileRules_; }
+    // Puts rules in force; 自動タイル goes on with any rules and off without.
+    void UseRules(TTileRules rules);
+    // A sheet was loaded from sheetFile: its rules file beside it, or no rules when it has none.
+    void UseRulesOfSheet(const QString& sheetFile);
+    // Reads a rules file for the sheet in use; a refused file shows its message and leaves the
+    // rules in force.
+    bool LoadRulesFile(const QString& fileName);
+    void LoadRulesClick();
+    // ツール > ルールを全体に適用: every cell of the stage, one step, long work on a large stage.
+    void ApplyRulesToAllClick();
+    // 自動タイル is on and there are rules.
+    bool AutoTiling() const;
 
     // Commands that may take long run through it: off the window's thread on a large stage,
     // with a progress box and a cancel.
@@ -359,6 +380,7 @@ private:
     // The window as the recovery keeper's host.
     QString StageFileToKeep() const override { return currentFile_; }
     int EditLayerToKeep() const override;
+    QByteArray RulesToKeep() const override { return tileRulesBytes_; }
     void TellSnapshotFailed(const QString& reason) override;
     void ShowSnapshotsFailing(bool failing) override;
     void RunSnapshotHandler(const std::function<void()>& handler) override;
@@ -393,6 +415,14 @@ private:
     static std::unique_ptr<TBitmap> StartupSheet();
 
     QList<QPair<QWidget*, int>> rightAnchored_;
+    // Auto-tiling's part in the edit path: the cells the rules and chipHits change after a user's
+    // change, applied to the stage; for cells, added to the changes; for a fill, returned.
+    void FollowRules(TCellChanges& changes);
+    TCellChanges FollowRules(const TRegionChange& change);
+    // The menu items follow the rules in force.
+    void ShowRules();
+    TTileRules tileRules_;
+    QByteArray tileRulesBytes_; // as a rules file holds them, for the recovery snapshots
     // The window at the screen's scale (editor/window/FormScale.cpp): the controls of the client
     // area at their layout places, remembered once; then placed for the device-pixel ratio now.
     void RememberLayoutPlaces();

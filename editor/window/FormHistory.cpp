@@ -9,27 +9,36 @@
 
 #include <QCloseEvent>
 
+// What the auto-tiling rules change after a change of the user's joins its step.
 void TForm1::ApplyCells(const QString& step, TCellChanges changes)
 {
+    FollowRules(changes);
     StageHistory().RecordCells(std::move(changes), step);
     MapDraw();
 }
 
 void TForm1::ApplyStrokeCell(const TCellChange& change)
 {
+    if (AutoTiling()) {
+        ApplyStrokeCells({change});
+        return;
+    }
     StageHistory().RecordStrokeCell(change, StepName::Pen);
     MapDraw();
 }
 
 void TForm1::ApplyStrokeCells(const TCellChanges& changes)
 {
-    StageHistory().RecordStrokeCells(changes, StepName::Pen);
+    TCellChanges all = changes;
+    FollowRules(all);
+    StageHistory().RecordStrokeCells(all, StepName::Pen);
     MapDraw();
 }
 
 void TForm1::ApplyRegion(const QString& step, TRegionChange change)
 {
-    StageHistory().RecordRegion(std::move(change), step);
+    TCellChanges following = FollowRules(change);
+    StageHistory().RecordRegion(std::move(change), step, std::move(following));
     MapDraw();
 }
 

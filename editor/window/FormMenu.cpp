@@ -97,6 +97,8 @@ void TForm1::CreateMenus()
     MenuZoomWhole = AddItem(view, {}, QKeySequence(Qt::CTRL | Qt::Key_9), [this] { ZoomWholeClick(); });
     MenuZoomShown = view->addAction(QString());
     MenuZoomShown->setEnabled(false);
+    MenuRulesShown = view->addAction(QString());
+    MenuRulesShown->setEnabled(false);
     MenuAutosaveFailed = view->addAction(QString());
     MenuAutosaveFailed->setEnabled(false);
     MenuAutosaveFailed->setVisible(false);
@@ -173,6 +175,11 @@ void TForm1::RetranslateMenus()
         Tools[index].menuItem->setText(QCoreApplication::translate("TToolTable", ToolTable[index].menuText));
     MenuFlipLeftRight->setText(tr("左右反転(&X)"));
     MenuFlipUpDown->setText(tr("上下反転(&Y)"));
+    MenuLoadRules->setText(tr("ルールを読み込む(&L)..."));
+    MenuAutoTile->setText(tr("自動タイル(&A)"));
+    MenuApplyRules->setText(tr("ルールを全体に適用(&G)"));
+    DlgRules.Filter = tr("ルールファイル (*.rules.json)|*.rules.json");
+    ShowRules();
 
     MenuHelp->setTitle(tr("ヘルプ(&H)"));
     MenuAbout->setText(tr("バージョン情報(&A)"));
@@ -224,6 +231,15 @@ void TForm1::CreateTools(QMenu* menu)
     MenuFlipLeftRight = AddItem(menu, {}, Qt::Key_X, [flip] { flip(true); });
     MenuFlipUpDown = AddItem(menu, {}, Qt::Key_Y, [flip] { flip(false); });
     keyedItems_ << MenuFlipLeftRight << MenuFlipUpDown;
+
+    // Auto-tiling (FormRules.cpp).
+    menu->addSeparator();
+    MenuLoadRules = AddItem(menu, {}, {}, [this] { LoadRulesClick(); });
+    MenuAutoTile = AddItem(menu, {}, {}, [this] { ShowRules(); });
+    MenuAutoTile->setCheckable(true);
+    MenuApplyRules = AddItem(menu, {}, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ApplyRulesToAllClick(); });
+    keyedItems_ << MenuApplyRules;
+    DlgRules.DefaultExt = QStringLiteral("json");
 }
 
 void TForm1::ChooseTool(size_t index)

@@ -73,6 +73,7 @@ bool TForm1::LoadMapChipFile(const QString& fileName)
         return false;
     }
     UseSheet(std::move(sheet));
+    UseRulesOfSheet(fileName);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The window's part of recovery: offering the work back after an editor ended without saving it,
 // putting restored work in place, and showing what the recovery keeper has to say.
 #include "editor/window/Form.h"
+#include "files/RulesFile.h"
 #include "editor/window/Messages.h"
 #include "stage/History.h"
 #include "stage/Stage.h"
@@ -83,6 +84,9 @@ bool TForm1::RestoreSession(size_t index)
         },
         StepName::Restore);
     UseSheet(std::make_unique<TBitmap>(std::move(snapshot->sheet)));
+    // The rules as they were, for the sheet as it was.
+    TRulesRead rules = ParseRulesFile(snapshot->rules, tr("以前の作業"), CurrentSheetChips().value_or(0));
+    UseRules(snapshot->rules.isEmpty() || !rules.rules ? TTileRules() : std::move(*rules.rules));
     SetCurrentFile(snapshot->stageFile);
     const bool viewFits = ViewFitsStage(snapshot->viewX, snapshot->viewY);
     PutViewAtScreen(viewFits ? snapshot->viewX : 0, viewFits ? snapshot->viewY : 0);

@@ -50,6 +50,7 @@ void ExpectSame(const TSnapshot& a, const TSnapshot& b)
     EXPECT_EQ(a.viewY, b.viewY);
     EXPECT_EQ(a.editLayer, b.editLayer);
     EXPECT_EQ(a.takenAt, b.takenAt);
+    EXPECT_EQ(a.rules, b.rules);
 }
 
 } // namespace
@@ -105,7 +106,9 @@ TEST(Snapshot, WhatIsNoWholeSnapshotOfThisVersionIsRefused)
         {"a byte too many", whole + '\0'},
         {"a stage data file", QByteArray(Le32(4000) + Le32(512) + Le32(448)) + QByteArray(5 * 896, '\0')},
         {"another identifier", with(0, "RZ4SNAQ")},
-        {"a newer version", with(8, Le32(2))},
+        {"a newer version", with(8, Le32(3))},
+        {"rules longer than the file", with(whole.size() - 4, Le32(1))},
+        {"rules of a negative length", with(whole.size() - 4, Le32(-1))},
         {"a length that is not the file's", with(12, Le32(int32_t(whole.size() - 1)))},
         {"a negative width", with(28, Le32(-512))},
         {"a size beyond the editor's", with(28, Le32(1 << 23))}, // 2^23 x 448 pixels
@@ -152,4 +155,30 @@ TEST(Snapshot, TooLittleMemoryToReadItIsNoDamagedFile)
         EXPECT_TRUE(ReadSnapshotSummary(file)); // a listing still reads it
     }
     EXPECT_TRUE(LoadSnapshotFile(file));
+}
+
+TEST(Snapshot, KeepsTheRulesAndReadsSnapshotsWrittenBeforeThereWereRules)
+{
+    TSnapshot snapshot{StageOf(512, 448), SheetOf(64), QStringLiteral("a.dat"), 0, 0, 1, 5};
+    snapshot.rules = QByteArray(R"({"format": "ruzev4-rules", "version": 1, "rules": []})");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.snapshot"));
+    SaveSnapshotFile(file, snapshot);
+    const std::optional<TSnapshot> back = LoadSnapshotFile(file);
+    ASSERT_TRUE(back);
+    ExpectSame(*back, snapshot);
+    ASSERT_TRUE(ReadSnapshotSummary(file));
+
+    // Version 1: the same bytes without the rules' part, and their own length.
+    snapshot.rules.clear();
+    QByteArray first = SnapshotBytes(snapshot);
+    first.chop(4);
+    first.replace(8, 4, Le32(1)).replace(12, 8, Le32(int32_t(first.size())) + Le32(0));
+    const std::optional<TSnapshot> old = ReadSnapshot(first);
+    ASSERT_TRUE(old);
+    ExpectSame(*old, snapshot);
+    WriteWholeFile(file, first);
+    const std::optional<TSnapshotSummary> summary = ReadSnapshotSummary(file);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->bytes, first.size());
 }

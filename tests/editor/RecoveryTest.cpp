@@ -570,3 +570,19 @@ TEST_F(RecoveryTest, TheWindowGoingWhileASnapshotIsWrittenStartsNoOtherAndWaitsF
     Form1 = nullptr;
     EXPECT_FALSE(QFile::exists(folder));
 }
+
+TEST_F(RecoveryTest, RestoredWorkKeepsTheRulesInForce)
+{
+    WorkSnapshotted();
+    TTileRules rules;
+    rules.rules.push_back({QStringLiteral("inside"), TLayerId::Back, 1, {{TPatternToken::TKind::Is, 0}}, {6}, {}});
+    rules.chipHits = {{6, 0}};
+    form->UseRules(rules);
+    form->TakeSnapshot();
+    form->FinishSnapshot();
+    Killed();
+    EXPECT_TRUE(form->TileRules().Empty());
+    form->OfferRecovery();
+    EXPECT_EQ(form->TileRules(), rules);
+    EXPECT_TRUE(form->AutoTiling());
+}
