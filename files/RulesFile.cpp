@@ -215,7 +215,7 @@ TRulesRead ParseRulesFile(const QByteArray& bytes, const QString& fileName, uint
         return Refused(notTheFormat);
     if (*version > FormatVersion)
         return Refused(refused.arg(fileName,
-            QCoreApplication::translate("RulesFile", "版 %1 はこのエディタの版 %2 より新しい版です")
+            QCoreApplication::translate("RulesFile", "版 %1 は新しすぎます（このエディタが読めるのは版 %2 まで）")
                 .arg(*version)
                 .arg(FormatVersion)));
     const QJsonValue rules = top.value(QLatin1String("rules"));
