@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <memory>
 #include <utility>
 
@@ -53,41 +53,49 @@ struct TWordTest {
     }
 };
 
+// A row of a larger neighbourhood that a rule tests.
+struct TRowTest {
+    int row;
+    TWordTest test;
+};
+
 // A rule as it is tried on a neighbourhood of side `side` (3 or more), whatever its own side.
+// Small and allocated with the others: the rules are compiled again for every small area the
+// window gives them, so compiling costs a few allocations whatever their number.
 struct TCompiledRule {
     uint32_t index = 0; // in the file: what the choice of chip depends on
     const TTileRule* rule = nullptr;
     TWordTest whole; // side 3: the whole neighbourhood
-    std::vector<std::pair<int, TWordTest>> rows; // larger sides: the rows that test anything
-    // The chips' cumulative weights; empty when all are alike.
-    std::vector<uint64_t> cumulative;
+    const TRowTest* rows = nullptr; // larger sides: the rows that test anything
+    int rowCount = 0;
+    // The chips' cumulative weights, one for each chip; null when all are alike.
+    const uint64_t* cumulative = nullptr;
 };
 
-TCompiledRule Compile(const TTileRule& rule, uint32_t index, int side)
+// Compiles the rule into `compiled`, its rows of a larger side onto `rows` (which has room).
+void Compile(const TTileRule& rule, uint32_t index, int side, TCompiledRule& compiled, std::vector<TRowTest>& rows)
 {
-    TCompiledRule compiled;
     compiled.index = index;
     compiled.rule = &rule;
     const int offset = HalfOf(side) - HalfOf(rule.side);
-    std::vector<TWordTest> rows(static_cast<size_t>(side));
-    for (int py = 0; py < rule.side; ++py)
-        for (int px = 0; px < rule.side; ++px) {
-            const TPatternToken& token = rule.pattern[size_t(py * rule.side + px)];
-            const int y = py + offset, x = px + offset;
-            if (side == 3)
-                compiled.whole.Add(token, (side - 1 - y) * side + side - 1 - x);
-            else
-                rows[size_t(y)].Add(token, side - 1 - x);
-        }
-    for (int y = 0; y < side; ++y)
-        if (!rows[size_t(y)].Trivial())
-            compiled.rows.emplace_back(y, rows[size_t(y)]);
-    if (!rule.weights.empty()) {
-        uint64_t total = 0;
-        for (const uint32_t weight : rule.weights)
-            compiled.cumulative.push_back(total += weight);
+    if (side == 3) {
+        for (int py = 0; py < rule.side; ++py)
+            for (int px = 0; px < rule.side; ++px) {
+                const int y = py + offset, x = px + offset;
+                compiled.whole.Add(rule.pattern[size_t(py * rule.side + px)], (side - 1 - y) * side + side - 1 - x);
+            }
+        return;
     }
-    return compiled;
+    compiled.rows = rows.data() + rows.size();
+    for (int py = 0; py < rule.side; ++py) {
+        TWordTest test;
+        for (int px = 0; px < rule.side; ++px)
+            test.Add(rule.pattern[size_t(py * rule.side + px)], side - 1 - px - offset);
+        if (!test.Trivial()) {
+            rows.push_back({py + offset, test});
+            ++compiled.rowCount;
+        }
+    }
 }
 
 // A good mix of the bits of a 64-bit number (the finaliser of MurmurHash3).
@@ -109,11 +117,11 @@ uint16_t ChipAt(const TCompiledRule& compiled, int32_t column, int32_t row)
     if (chips.size() == 1)
         return chips[0];
     // The hash scaled to [0, total): every share as near its weight as 64 bits allow.
-    if (compiled.cumulative.empty())
+    if (!compiled.cumulative)
         return chips[size_t((unsigned __int128)hash * chips.size() >> 64)];
-    const uint64_t at = uint64_t((unsigned __int128)hash * compiled.cumulative.back() >> 64);
-    const size_t i = size_t(
-        std::upper_bound(compiled.cumulative.begin(), compiled.cumulative.end(), at) - compiled.cumulative.begin());
+    const uint64_t* const end = compiled.cumulative + chips.size();
+    const uint64_t at = uint64_t((unsigned __int128)hash * end[-1] >> 64);
+    const size_t i = size_t(std::upper_bound(compiled.cumulative, end, at) - compiled.cumulative);
     return chips[std::min(i, chips.size() - 1)];
 }
 
@@ -127,34 +135,91 @@ struct TCandidate {
 // The rules of one layer, for each centre value the ones that can match it, in file order; and
 // the chips they can write.
 struct TLayerRules {
-    std::array<std::vector<TCandidate>, 16> byCentre;
-    std::unique_ptr<std::bitset<65536>> owned = std::make_unique<std::bitset<65536>>();
+    std::vector<TCandidate> candidates; // those of centre value v from start[v] to start[v + 1]
+    std::array<uint32_t, 17> start{};
+    std::vector<uint64_t> owned; // a bit for each chip up to the highest the rules write
     bool any = false;
+
+    bool Owns(uint16_t chip) const
+    {
+        const size_t word = chip / 64u;
+        return word < owned.size() && (owned[word] >> chip % 64u & 1) != 0;
+    }
 };
+
+// The centre values the rule can match, a bit for each.
+uint32_t CentreValues(const TTileRule& rule)
+{
+    const TPatternToken& centre = rule.pattern[rule.pattern.size() / 2];
+    switch (centre.kind) {
+    case TPatternToken::TKind::Any: break;
+    case TPatternToken::TKind::Is: return uint32_t(1) << centre.value;
+    case TPatternToken::TKind::IsNot: return 0xFFFFu & ~(uint32_t(1) << centre.value);
+    }
+    return 0xFFFFu;
+}
 
 struct TCompiledRules {
     int side = 3; // of the neighbourhood read: 3 for rules of side 1 and 3
     std::vector<TCompiledRule> rules;
+    std::vector<TRowTest> rows;
+    std::vector<uint64_t> cumulative;
     TLayerRules back, fore;
 
     explicit TCompiledRules(const TTileRules& source)
     {
-        for (const TTileRule& rule : source.rules)
+        size_t weights = 0;
+        for (const TTileRule& rule : source.rules) {
             side = std::max(side, rule.side);
-        rules.reserve(source.rules.size());
-        for (size_t i = 0; i < source.rules.size(); ++i)
-            rules.push_back(Compile(source.rules[i], uint32_t(i), side));
+            weights += rule.weights.size();
+        }
+        rules.resize(source.rules.size());
+        if (side > 3)
+            rows.reserve(source.rules.size() * size_t(side));
+        cumulative.reserve(weights);
+        for (size_t i = 0; i < source.rules.size(); ++i) {
+            const TTileRule& rule = source.rules[i];
+            TCompiledRule& compiled = rules[i];
+            Compile(rule, uint32_t(i), side, compiled, rows);
+            if (!rule.weights.empty()) {
+                compiled.cumulative = cumulative.data() + cumulative.size();
+                uint64_t total = 0;
+                for (const uint32_t weight : rule.weights)
+                    cumulative.push_back(total += weight);
+            }
+        }
+        // Each layer's candidates sorted by centre value, file order kept within each value.
         for (const TCompiledRule& compiled : rules) {
-            const TTileRule& rule = *compiled.rule;
-            TLayerRules& layer = rule.layer == TLayerId::Fore ? fore : back;
+            TLayerRules& layer = compiled.rule->layer == TLayerId::Fore ? fore : back;
             layer.any = true;
-            for (const uint16_t chip : rule.chips)
-                layer.owned->set(chip);
-            const TPatternToken& centre = rule.pattern[rule.pattern.size() / 2];
-            for (int v = 0; v < 16; ++v)
-                if (centre.kind == TPatternToken::TKind::Any ||
-                    (centre.kind == TPatternToken::TKind::Is) == (centre.value == v))
-                    layer.byCentre[size_t(v)].push_back({compiled.whole, &compiled});
+            for (uint32_t values = CentreValues(*compiled.rule); values != 0; values &= values - 1)
+                ++layer.start[size_t(std::countr_zero(values)) + 1];
+        }
+        for (TLayerRules* layer : {&back, &fore}) {
+            for (size_t v = 1; v < layer->start.size(); ++v)
+                layer->start[v] += layer->start[v - 1];
+            layer->candidates.resize(layer->start[16]);
+        }
+        std::array<uint32_t, 16> backNext{}, foreNext{};
+        std::copy_n(back.start.begin(), 16, backNext.begin());
+        std::copy_n(fore.start.begin(), 16, foreNext.begin());
+        size_t backHighest = 0, foreHighest = 0;
+        for (const TCompiledRule& compiled : rules) {
+            const bool isFore = compiled.rule->layer == TLayerId::Fore;
+            TLayerRules& layer = isFore ? fore : back;
+            std::array<uint32_t, 16>& next = isFore ? foreNext : backNext;
+            for (uint32_t values = CentreValues(*compiled.rule); values != 0; values &= values - 1)
+                layer.candidates[next[size_t(std::countr_zero(values))]++] = {compiled.whole, &compiled};
+            size_t& highest = isFore ? foreHighest : backHighest;
+            for (const uint16_t chip : compiled.rule->chips)
+                highest = std::max<size_t>(highest, chip);
+        }
+        back.owned.assign(back.any ? backHighest / 64 + 1 : 0, 0);
+        fore.owned.assign(fore.any ? foreHighest / 64 + 1 : 0, 0);
+        for (const TCompiledRule& compiled : rules) {
+            TLayerRules& layer = compiled.rule->layer == TLayerId::Fore ? fore : back;
+            for (const uint16_t chip : compiled.rule->chips)
+                layer.owned[chip / 64u] |= uint64_t(1) << chip % 64u;
         }
     }
 };
@@ -163,9 +228,10 @@ struct TCompiledRules {
 // tried by `matches`; nothing when none does.
 template <typename Matches> const TCompiledRule* FirstMatch(const TLayerRules& layer, uint8_t centre, Matches matches)
 {
-    for (const TCandidate& candidate : layer.byCentre[centre])
-        if (matches(candidate))
-            return candidate.rule;
+    const TCandidate* const end = layer.candidates.data() + layer.start[centre + 1u];
+    for (const TCandidate* candidate = layer.candidates.data() + layer.start[centre]; candidate != end; ++candidate)
+        if (matches(*candidate))
+            return candidate->rule;
     return nullptr;
 }
 
@@ -174,7 +240,7 @@ uint16_t Decided(const TLayerRules& layer, const TCompiledRule* match, uint16_t 
 {
     if (match)
         return ChipAt(*match, column, row);
-    return layer.owned->test(chip) ? ChipNone : chip;
+    return layer.Owns(chip) ? ChipNone : chip;
 }
 
 // The layers the rules work on, and what becomes of the cells they change.
@@ -210,8 +276,9 @@ bool ApplyOver(const TCompiledRules& compiled, TTarget target, const TRect& area
         if constexpr (Side == 3) {
             return candidate.whole.Passes(word);
         } else {
-            for (const auto& [y, test] : candidate.rule->rows)
-                if (!test.Passes(rowWords[size_t(y)]))
+            const TCompiledRule& rule = *candidate.rule;
+            for (int i = 0; i < rule.rowCount; ++i)
+                if (!rule.rows[i].test.Passes(rowWords[size_t(rule.rows[i].row)]))
                     return false;
             return true;
         }
