@@ -63,8 +63,8 @@ TCellChanges ApplyTileRulesToStage(const TTileRules& rules, const TRect& area);
 // keeps the stage as it was, as the undo step). `progress(done, total)` is called now and then
 // with cells done; when it answers false the work stops and returns false, leaving the stage part
 // done (the caller puts back what it kept). Extra memory: at most 2 bytes a cell.
-bool ApplyTileRulesToAll(
-    const TTileRules& rules, TStageLayers& stage, const std::function<bool(int64_t done, int64_t total)>& progress = {});
+bool ApplyTileRulesToAll(const TTileRules& rules, TStageLayers& stage,
+    const std::function<bool(int64_t done, int64_t total)>& progress = {});
 
 // The hit values chipHits sets for chips the user put into the background or foreground: for
 // each change of `changes` in those layers whose new chip is listed, the change of the cell's hit

@@ -5,10 +5,13 @@
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
 #include "files/LayoutPicture.h"
+#include "files/RulesFile.h"
 #include "files/Tmx.h"
 #include "platform/Errors.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
+#include "stage/StageLayers.h"
+#include "stage/TileRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,4 +185,33 @@ void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QStr
         warn << "ruzev4-tool: warning: " << map.cellsWithoutTile
              << " cells hold chips that are not a whole 16 x 16 tile of "
              << (hitChips ? sheetFile + " or " + hitChipsFile : sheetFile) << "; they are written as empty\n";
+}
+
+void RunApplyRules(const QString& stageFile, const QString& sheetFile, const QString& rulesFile, const QString& outFile)
+{
+    TTerminalProgress progress("apply-rules");
+    const TProgressScope scope(progress);
+    {
+        const TProgressPart part(0, 3);
+        LoadStageWithSheet(stageFile, sheetFile);
+    }
+    const uint16_t chipCount = SheetChipCount(*MapChipBmp);
+    const TRulesRead read = ReadRulesFile(rulesFile, chipCount);
+    if (!read.rules)
+        throw EPlatformError(read.error);
+    {
+        const TProgressPart part(1, 3);
+        TStageLayers stage;
+        stage.SwapWithStage();
+        ApplyTileRulesToAll(*read.rules, stage, [](int64_t done, int64_t total) {
+            ReportProgress(done, total);
+            return true;
+        });
+        stage.SwapWithStage();
+    }
+    const TProgressPart part(2, 3);
+    TMemoryStream out;
+    if (!SaveStageData(out, chipCount))
+        throw EPlatformError(stageFile + ": the stage is too large to be saved again");
+    out.SaveToFile(outFile);
 }

@@ -27,3 +27,8 @@ void RunConvertV3(const QString& oldFile, const QString& newFile, const QString&
 // that is one of the inputs; the map and the hit chips' copy are written both or neither.
 void RunExportTmx(const QString& stageFile, const QString& sheetFile, const QString& tmxFile,
     const QString& hitChipsFile, QTextStream& warn);
+
+// The auto-tiling rules applied to the whole stage loaded with the sheet, written as "データ出力"
+// writes it. A rules file the editor would refuse is refused with its message.
+void RunApplyRules(
+    const QString& stageFile, const QString& sheetFile, const QString& rulesFile, const QString& outFile);

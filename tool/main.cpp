@@ -89,6 +89,12 @@ QList<TCommand> Commands()
                 QTextStream warn(stderr);
                 RunExportTmx(a[0], a[1], a[2], p.value(hitChips), warn);
             }},
+        {"apply-rules",
+            "Applies the auto-tiling rules of a rules file to every cell of a stage loaded with the chip sheet and "
+            "writes the stage as the editor's \"データ出力\" does.",
+            {{"STAGE.dat", "The stage data file."}, {"SHEET.bmp", "The map chip sheet the rules' chips lie on."},
+                {"RULES.json", "The rules file (usually SHEET.rules.json)."}, {"OUT.dat", "The data file to write."}},
+            {}, {}, [](const QStringList& a, const QCommandLineParser&) { RunApplyRules(a[0], a[1], a[2], a[3]); }},
     };
 }
 
@@ -114,7 +120,8 @@ int main(int argc, char** argv)
         overview << "  " + command.name.leftJustified(12) + command.description;
     parser.setApplicationDescription("The stage files of ruzev4 on the command line.\n\nCommands:\n" +
         overview.join('\n') + "\n\nSee 'ruzev4-tool <command> --help' for the arguments of each.");
-    parser.addPositionalArgument("command", "info, render, convert-v3 or export-tmx.", "<command> [<args>]");
+    parser.addPositionalArgument(
+        "command", "info, render, convert-v3, export-tmx or apply-rules.", "<command> [<args>]");
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const bool parsed = parser.parse(arguments);

@@ -96,6 +96,89 @@ See &apos;%1 --help&apos;.
     </message>
 </context>
 <context>
+    <name>RulesFile</name>
+    <message>
+        <source>pattern は 1、3、5 か 7 行で、どの行もその行数の字句の正方形です</source>
+        <translation>pattern is a square of 1, 3, 5 or 7 rows, each of as many tokens as there are rows</translation>
+    </message>
+    <message>
+        <source>pattern は文字列の配列です</source>
+        <translation>pattern is an array of strings</translation>
+    </message>
+    <message>
+        <source>pattern の %1 行目の字句「%2」は使えません（*、0 から 15、!0 から !15）</source>
+        <translation>the token “%2” in row %1 of pattern is not allowed (*, 0 to 15, !0 to !15)</translation>
+    </message>
+    <message>
+        <source>オブジェクトではありません</source>
+        <translation>not an object</translation>
+    </message>
+    <message>
+        <source>name は文字列です</source>
+        <translation>name is a string</translation>
+    </message>
+    <message>
+        <source>layer は background か foreground です</source>
+        <translation>layer is background or foreground</translation>
+    </message>
+    <message>
+        <source>chips は 1 個から %1 個のチップの配列です</source>
+        <translation>chips is an array of 1 to %1 chips</translation>
+    </message>
+    <message>
+        <source>チップ %1 はマップチップの %2 個の中にありません</source>
+        <translation>chip %1 is not among the %2 map chips</translation>
+    </message>
+    <message>
+        <source>weights はチップと同じ数の配列です</source>
+        <translation>weights is an array of as many numbers as there are chips</translation>
+    </message>
+    <message>
+        <source>重み %1 は 1 以上の整数ではありません</source>
+        <translation>the weight %1 is not a whole number of 1 or more</translation>
+    </message>
+    <message>
+        <source>当たり判定 %1 は 0 から 15 ではありません</source>
+        <translation>the hit value %1 is not from 0 to 15</translation>
+    </message>
+    <message>
+        <source>ルールファイル %1 は読み込めません: %2</source>
+        <translation>The rules file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>4 MiB を超えています</source>
+        <translation>it is larger than 4 MiB</translation>
+    </message>
+    <message>
+        <source>ルールファイル %1 は読み込めません: %2 行 %3 列: %4</source>
+        <translation>The rules file %1 cannot be read: line %2, column %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 の形式ではありません</source>
+        <translation>it is not in the %1 format</translation>
+    </message>
+    <message>
+        <source>ルールが %1 個を超えています</source>
+        <translation>it holds more than %1 rules</translation>
+    </message>
+    <message>
+        <source>ルールファイル %1 は読み込めません: ルール %2: %3</source>
+        <translation>The rules file %1 cannot be read: rule %2: %3</translation>
+    </message>
+    <message>
+        <source>chipHits はチップ番号から当たり判定へのオブジェクトです</source>
+        <translation>chipHits is an object from chip numbers to hit values</translation>
+    </message>
+    <message>
+        <source>ルールファイル %1 は読み込めません: chipHits の %2: %3</source>
+        <translation>The rules file %1 cannot be read: chipHits, %2: %3</translation>
+    </message>
+    <message>
+        <source>版 %1 は新しすぎます（このエディタが読めるのは版 %2 まで）</source>
+        <translation>version %1 is too new (this editor reads up to version %2)</translation>
+    </message>
+</context>
+<context>
     <name>StepName</name>
     <message>
         <source>見取り図出力</source>

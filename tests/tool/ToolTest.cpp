@@ -4,9 +4,11 @@
 #include "files/LayoutPicture.h"
 #include "files/DataFile.h"
 #include "files/ImportV3.h"
+#include "files/RulesFile.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 #include "stage/Stage.h"
+#include "stage/TileRules.h"
 #include "core/Fixtures.h"
 #include "support/Files.h"
 
@@ -597,4 +599,56 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST_F(ToolTest, ApplyRulesWritesTheStageTheRulesMake)
+{
+    // Both layers, patterns of 1 and 3, weights, and chips of the rules the stage already holds.
+    const QByteArray rules = R"({"format": "ruzev4-rules", "version": 1, "rules": [
+        {"name": "top", "layer": "background", "pattern": ["* !3 *", "* 3 *", "* * *"], "chips": [5, 7],
+         "weights": [3, 1]},
+        {"name": "inside", "layer": "background", "pattern": ["3"], "chips": [6]},
+        {"name": "wall", "layer": "foreground", "pattern": ["0 * 0", "* !0 *", "0 * 0"], "chips": [60, 61, 62]}],
+      "chipHits": {"5": 3}})";
+    WriteWholeFile(Path("sheet.rules.json"), rules);
+    const TRun run = Tool({"apply-rules", stage, sheet, Path("sheet.rules.json"), Path("out.dat")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+
+    // The same in this process: loaded with the sheet, the rules over the whole stage, saved.
+    FreshStage();
+    MapChipBmp = std::make_unique<TBitmap>();
+    MapChipBmp->LoadFromFile(sheet);
+    TMemoryStream in;
+    in.LoadFromFile(stage);
+    ASSERT_EQ(LoadStageData(in, CurrentSheetChips()), TLoadResult::Ok);
+    const TRulesRead read = ParseRulesFile(rules, "sheet.rules.json", *CurrentSheetChips());
+    ASSERT_TRUE(read.rules) << read.error.toStdString();
+    TStageLayers layers = TStageLayers::OfStage();
+    ASSERT_TRUE(ApplyTileRulesToAll(*read.rules, layers));
+    EXPECT_NE(layers.back, MapBack) << "the rules change the stage";
+    layers.SwapWithStage();
+    TMemoryStream out;
+    ASSERT_TRUE(SaveStageData(out, *CurrentSheetChips()));
+    EXPECT_EQ(ReadWholeFile(Path("out.dat")), out.Bytes());
+}
+
+TEST_F(ToolTest, ApplyRulesRefusesABadRulesFileAndWritesNothing)
+{
+    // Chip 64 lies off the 64 chips of the sheet.
+    WriteWholeFile(Path("bad.rules.json"), R"({"format": "ruzev4-rules", "version": 1, "rules": [
+        {"layer": "background", "pattern": ["0"], "chips": [1]},
+        {"layer": "foreground", "pattern": ["0"], "chips": [63, 64]}]})");
+    WriteWholeFile(Path("kept.dat"), "the old content");
+    TRun run = Tool({"apply-rules", stage, sheet, Path("bad.rules.json"), Path("kept.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("ruzev4-tool: ルールファイル " + Path("bad.rules.json")) &&
+        run.err.contains("ルール 2: チップ 64"))
+        << run.err.toStdString();
+    EXPECT_EQ(ReadWholeFile(Path("kept.dat")), "the old content");
+
+    run = Tool({"apply-rules", stage, sheet, Path("missing.rules.json"), Path("new.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(Path("missing.rules.json"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("new.dat")));
 }
