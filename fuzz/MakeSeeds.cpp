@@ -1,9 +1,10 @@
 // Writes the first inputs of the fuzz targets, one folder each: the data file of the start-up
 // stage (4492 bytes), a version-3 file of the same stage size (2696 bytes), stages of odd sizes,
-// and small chip pictures in the kinds of BMP the editor writes. The sample assets and the outside
+// small chip pictures in the kinds of BMP the editor writes, and rules files. The sample assets and the outside
 // BMP suite are added beside them by scripts/fuzz.sh.
 #include "files/DataFile.h"
 #include "files/ClipFormat.h"
+#include "files/RulesFile.h"
 #include "files/Snapshot.h"
 #include "platform/Bitmap.h"
 #include "stage/EditingState.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* target : {"stage_file", "import_v3", "chip_sheet", "snapshot", "clip_block"})
+    for (const char* target : {"stage_file", "import_v3", "chip_sheet", "snapshot", "clip_block", "rules_file"})
         out.mkpath(QString::fromLatin1(target));
 
     const QByteArray startup = DataFile(512, 448, [](int32_t, int32_t) {});
@@ -126,5 +127,24 @@ int main(int argc, char** argv)
         mono.save(&buffer, "BMP");
     }
     Write(out.filePath("chip_sheet/mono-256x32.bmp"), monoFile);
+
+    // Rules files: the one of the format's description, and one of every size and kind of token.
+    Write(out.filePath("rules_file/grass.rules.json"), R"({"format": "ruzev4-rules", "version": 1, "rules": [
+  {"name": "grass top", "layer": "background", "pattern": ["* 15 *", "*  0 *", "*  * *"], "chips": [5, 7],
+   "weights": [3, 1]},
+  {"name": "inside", "layer": "background", "pattern": ["0"], "chips": [6]}],
+ "chipHits": {"5": 0, "6": 0, "7": 0}})");
+    const auto square = [](int side) {
+        std::vector<TPatternToken> pattern;
+        for (int i = 0; i < side * side; ++i)
+            pattern.push_back({TPatternToken::TKind(i % 3), uint8_t(i % 3 == 0 ? 0 : i % 16)});
+        return pattern;
+    };
+    TTileRules sizes;
+    for (const int side : {1, 3, 5, 7})
+        sizes.rules.push_back({QStringLiteral("side %1").arg(side), side % 4 == 1 ? TLayerId::Back : TLayerId::Fore,
+            side, square(side), {uint16_t(side), uint16_t(side + 100)}, {2, 1}});
+    sizes.chipHits = {{1, 0}, {3, 15}};
+    Write(out.filePath("rules_file/sizes.rules.json"), RulesFileBytes(sizes));
     return 0;
 }

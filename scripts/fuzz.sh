@@ -3,8 +3,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# SECONDS per target (default 60); TARGET is stage_file, import_v3, chip_sheet, snapshot or clip_block
-# (default: all, one after another). The build lives in build-fuzz (BUILD_DIR overrides it); the corpus each
+# SECONDS per target (default 60); TARGET is stage_file, import_v3, chip_sheet, snapshot, clip_block or
+# rules_file (default: all, one after another). The build lives in build-fuzz (BUILD_DIR overrides it); the corpus each
 # target grows is kept in BUILD_DIR/corpus between runs; an input that breaks a rule or crashes
 # is written to BUILD_DIR/crashes and the script fails. Every run ends with a line of totals:
 #   fuzz <target>: <executions> executions in <seconds> s, <n> per second
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(stage_file import_v3 chip_sheet snapshot clip_block)
+[ ${#targets[@]} -eq 0 ] && targets=(stage_file import_v3 chip_sheet snapshot clip_block rules_file)
 build=${BUILD_DIR:-build-fuzz}
 # The outside BMP suite lives beside the repository; the sample assets are committed in assets/.
 bmpsuite=../shared/testdata/bmpsuite
@@ -22,7 +22,7 @@ assets=${ASSETS_DIR:-assets}
 ./scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUZEV4_FUZZ=ON > /dev/null
 ninja -C "$build" -j"${JOBS:-2}" fuzz_stage_file fuzz_import_v3 fuzz_chip_sheet fuzz_snapshot fuzz_clip_block \
-  make_fuzz_seeds
+  fuzz_rules_file make_fuzz_seeds
 
 # Seeds: our own examples, the sample assets and the suite's pictures. Rebuilt every time.
 seeds="$build/seeds"

@@ -363,14 +363,18 @@ TRect Clipped(const TRect& area, const THitLayer& hit)
     return clipped;
 }
 
+// Whether the chip layers have the hit layer's cells: others would be read beyond their cells.
+bool LayersAgree(const TTarget& target)
+{
+    return target.back.Columns() == target.hit.Columns() && target.back.Rows() == target.hit.Rows() &&
+        target.fore.Columns() == target.hit.Columns() && target.fore.Rows() == target.hit.Rows();
+}
+
 TCellChanges ApplyToArea(const TTileRules& rules, TTarget target, const TRect& area)
 {
     TCellChanges changes;
     const TRect clipped = Clipped(area, target.hit);
-    // Layers of another size than the hit layer would be read beyond their cells.
-    if (rules.rules.empty() || clipped == TRect{} || target.back.Columns() != target.hit.Columns() ||
-        target.back.Rows() != target.hit.Rows() || target.fore.Columns() != target.hit.Columns() ||
-        target.fore.Rows() != target.hit.Rows())
+    if (rules.rules.empty() || clipped == TRect{} || !LayersAgree(target))
         return changes;
     Apply(
         rules, target, clipped,
@@ -406,9 +410,7 @@ bool ApplyTileRulesToAll(
 {
     const TTarget target{stage.back, stage.fore, stage.hit};
     const TRect all = Clipped({0, 0, stage.hit.Columns(), stage.hit.Rows()}, stage.hit);
-    if (rules.rules.empty() || all == TRect{} || stage.back.Columns() != stage.hit.Columns() ||
-        stage.back.Rows() != stage.hit.Rows() || stage.fore.Columns() != stage.hit.Columns() ||
-        stage.fore.Rows() != stage.hit.Rows())
+    if (rules.rules.empty() || all == TRect{} || !LayersAgree(target))
         return true;
     const int64_t rows = all.Bottom, total = int64_t(all.Right) * rows;
     // Asked about every 64 Ki cells: often enough for a cancel to be felt at once.

@@ -8,6 +8,8 @@
 // A pattern cell beyond the stage's edge reads the nearest cell of the stage. Among a rule's chips
 // the one written depends only on the cell's position and the rule's index (weighted when the rule
 // has weights), so applying the same rules twice writes the same chips, and neighbours differ.
+// Hit values above 15 read as the empty value, as a save writes them. The rules are taken as the
+// rules file gives them: each within the limits below, its pattern side x side tokens.
 #include "stage/LayerCell.h"
 #include "stage/StageLayers.h"
 
