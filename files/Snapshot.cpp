@@ -84,16 +84,14 @@ private:
 // Everything before the palette, checked: the identifier, the version, the length against the
 // file's (fileBytes), the time, the sizes, the view, the edit layer, the path (UTF-8, as the writer
 // writes it) and the sheet's size, which it leaves in sheetWidth and sheetHeight.
-bool TakeHead(TReader& in, qint64 fileBytes, TSnapshot& s, int32_t& sheetWidth, int32_t& sheetHeight,
-    uint32_t& version)
+bool TakeHead(TReader& in, qint64 fileBytes, TSnapshot& s, int32_t& sheetWidth, int32_t& sheetHeight, uint32_t& version)
 {
     char identifier[sizeof Identifier];
     int64_t length = 0;
     int32_t pathBytes = 0;
     if (!in.Take(identifier, sizeof identifier) || std::memcmp(identifier, Identifier, sizeof Identifier) != 0 ||
         !in.TakeInt(version) || version < 1 || version > SnapshotVersion || !in.TakeInt(length) ||
-        length != fileBytes ||
-        !in.TakeInt(s.takenAt))
+        length != fileBytes || !in.TakeInt(s.takenAt))
         return false;
     for (int32_t* value : {&s.stage.width, &s.stage.height, &s.viewX, &s.viewY, &s.editLayer, &pathBytes})
         if (!in.TakeInt(*value))

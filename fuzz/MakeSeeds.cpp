@@ -104,7 +104,8 @@ int main(int argc, char** argv)
             15, 143165577, [](int i) { return uint16_t(i); }, [](int i) { return uint8_t(i); }));
 
     TSnapshot snapshot{{48, 40, TChipLayer(3, 2, 7), TChipLayer(3, 2, 60000), THitLayer(3, 2, 200)}, Sheet(256, 16),
-        QStringLiteral("/home/u/a.dat"), -1, 0, 2, 1765000000000};
+        QStringLiteral("/home/u/a.dat"), -1, 0, 2, 1765000000000,
+        R"({"format": "ruzev4-rules", "version": 1, "rules": []})"};
     Write(out.filePath("snapshot/small.snapshot"), SnapshotBytes(snapshot));
 
     TClipBlock fore{1, TLayerId::Fore, 3, 2, {4, 5}, {7, ChipNone, 60000, 1, 2, 3}};

@@ -260,6 +260,10 @@ See &apos;%1 --help&apos;.
         <source>以前の作業を復元</source>
         <translation>Restore work</translation>
     </message>
+    <message>
+        <source>ルールを全体に適用</source>
+        <translation>Apply Rules to the Whole Stage</translation>
+    </message>
 </context>
 <context>
     <name>TFileDialog</name>
@@ -579,6 +583,30 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
     <message>
         <source>言語</source>
         <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>ルールを読み込む(&amp;L)...</source>
+        <translation>&amp;Load Rules...</translation>
+    </message>
+    <message>
+        <source>自動タイル(&amp;A)</source>
+        <translation>&amp;Auto-Tile</translation>
+    </message>
+    <message>
+        <source>ルールを全体に適用(&amp;G)</source>
+        <translation>Apply Rules to the &amp;Whole Stage</translation>
+    </message>
+    <message>
+        <source>ルールファイル (*.rules.json)|*.rules.json</source>
+        <translation>Rules files (*.rules.json)|*.rules.json</translation>
+    </message>
+    <message>
+        <source>以前の作業</source>
+        <translation>earlier work</translation>
+    </message>
+    <message>
+        <source>ルール: %1 個</source>
+        <translation>Rules: %1</translation>
     </message>
 </context>
 <context>

@@ -141,7 +141,8 @@ TTileRules SixtyFourRules()
     using K = TPatternToken::TKind;
     TTileRules rules;
     for (int i = 0; i < 64; ++i) {
-        TTileRule rule{QStringLiteral("rule %1").arg(i), TLayerId::Back, 3, {}, {uint16_t(i), uint16_t(i + 64)}, {3, 1}};
+        TTileRule rule{
+            QStringLiteral("rule %1").arg(i), TLayerId::Back, 3, {}, {uint16_t(i), uint16_t(i + 64)}, {3, 1}};
         for (int k = 0; k < 9; ++k) {
             const int mix = (i * 7 + k * 13) % 6;
             rule.pattern.push_back(k == 4 ? TPatternToken{K::Is, uint8_t(i % 4)}
@@ -191,5 +192,6 @@ int main(int argc, char** argv)
         {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2},
             {"paste preview of 64 x 64 / pen drag, per move", "BM_PastePreviewFollowsPointer", "BM_PenDragAcrossCells",
                 1.5},
-            {"hit pen drag with 64 rules live / without, per move", "BM_HitPenDragWithRulesLive", "BM_HitPenDrag", 1.5}});
+            {"hit pen drag with 64 rules live / without, per move", "BM_HitPenDragWithRulesLive", "BM_HitPenDrag",
+                1.5}});
 }

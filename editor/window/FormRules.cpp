@@ -98,10 +98,10 @@ void TForm1::FollowRules(TCellChanges& changes)
             std::none_of(changes.begin(), changes.end(),
                 [&](const TCellChange& other) { return other.layer == TLayerId::Hit && other.cell == change.cell; }))
             chips.push_back(change);
-    const std::optional<TRect> area = tileRules_.rules.empty()
-        ? std::nullopt
-        : AroundChanges(changes, TLayerId::Hit, tileRules_.Reach());
-    TCellChanges hits = chips.empty() || tileRules_.chipHits.empty() ? TCellChanges() : ApplyChipHits(tileRules_, chips);
+    const std::optional<TRect> area =
+        tileRules_.rules.empty() ? std::nullopt : AroundChanges(changes, TLayerId::Hit, tileRules_.Reach());
+    TCellChanges hits =
+        chips.empty() || tileRules_.chipHits.empty() ? TCellChanges() : ApplyChipHits(tileRules_, chips);
     if (area) {
         const TCellChanges ruled = ApplyTileRulesToStage(tileRules_, *area);
         changes.insert(changes.end(), ruled.begin(), ruled.end());

@@ -76,7 +76,7 @@ TEST(Snapshot, EveryKindOfStageComesBackExactlyThroughTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TSnapshot snapshot{
-            StageOf(c.width, c.height), SheetOf(c.sheetHeight), c.stageFile, -1, 3, 2, 1765000000123};
+            StageOf(c.width, c.height), SheetOf(c.sheetHeight), c.stageFile, -1, 3, 2, 1765000000123, {}};
         const QString file = dir.filePath(QStringLiteral("s.snapshot"));
         SaveSnapshotFile(file, snapshot);
         const std::optional<TSnapshot> back = LoadSnapshotFile(file);
@@ -87,7 +87,7 @@ TEST(Snapshot, EveryKindOfStageComesBackExactlyThroughTheFile)
 
 TEST(Snapshot, WhatIsNoWholeSnapshotOfThisVersionIsRefused)
 {
-    const TSnapshot snapshot{StageOf(512, 448), SheetOf(64), QStringLiteral("a.dat"), 0, 0, 1, 5};
+    const TSnapshot snapshot{StageOf(512, 448), SheetOf(64), QStringLiteral("a.dat"), 0, 0, 1, 5, {}};
     const QByteArray whole = SnapshotBytes(snapshot);
     ASSERT_TRUE(ReadSnapshot(whole));
     const auto with = [&](qsizetype at, const QByteArray& bytes) {
@@ -145,7 +145,7 @@ TEST(Snapshot, TooLittleMemoryToReadItIsNoDamagedFile)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("stage.snapshot"));
-    const QByteArray whole = SnapshotBytes({StageOf(512, 448), SheetOf(64), {}, 0, 0, 0, 5});
+    const QByteArray whole = SnapshotBytes({StageOf(512, 448), SheetOf(64), {}, 0, 0, 0, 5, {}});
     WriteWholeFile(file, whole);
     {
         // The bytes fit, but not the stage read out of them beside.
@@ -159,7 +159,7 @@ TEST(Snapshot, TooLittleMemoryToReadItIsNoDamagedFile)
 
 TEST(Snapshot, KeepsTheRulesAndReadsSnapshotsWrittenBeforeThereWereRules)
 {
-    TSnapshot snapshot{StageOf(512, 448), SheetOf(64), QStringLiteral("a.dat"), 0, 0, 1, 5};
+    TSnapshot snapshot{StageOf(512, 448), SheetOf(64), QStringLiteral("a.dat"), 0, 0, 1, 5, {}};
     snapshot.rules = QByteArray(R"({"format": "ruzev4-rules", "version": 1, "rules": []})");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("s.snapshot"));

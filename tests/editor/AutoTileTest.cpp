@@ -17,8 +17,8 @@ TTileRules GroundRules()
     using K = TPatternToken::TKind;
     const TPatternToken any{K::Any, 0}, empty{K::Is, 15}, ground{K::Is, 0};
     TTileRules rules;
-    rules.rules.push_back({QStringLiteral("grass"), TLayerId::Back, 3, {any, empty, any, any, ground, any, any, any, any},
-        {5}, {}});
+    rules.rules.push_back(
+        {QStringLiteral("grass"), TLayerId::Back, 3, {any, empty, any, any, ground, any, any, any, any}, {5}, {}});
     rules.rules.push_back({QStringLiteral("earth"), TLayerId::Back, 1, {ground}, {6}, {}});
     return rules;
 }
@@ -78,53 +78,53 @@ TEST_F(AutoTileTest, EveryToolAndCommandThatChangesHitCellsRunsTheRulesInItsOneS
     struct TCase {
         const char* what;
         QString step;
-        std::function<void(AutoTileTest&)> act;
+        std::function<void()> act;
     };
     const TCase cases[] = {
-        {"the pen", StepName::Pen, [](AutoTileTest& t) { Mouse::Click(t.form->ImgBack, Qt::LeftButton, At(12, 3)); }},
+        {"the pen", StepName::Pen, [this] { Mouse::Click(form->ImgBack, Qt::LeftButton, At(12, 3)); }},
         {"a pen stroke", StepName::Pen,
-            [](AutoTileTest& t) {
-                Mouse::Drag(t.form->ImgBack, {At(12, 3), At(13, 3), At(14, 4)});
+            [this] {
+                Mouse::Drag(form->ImgBack, {At(12, 3), At(13, 3), At(14, 4)});
             }},
         {"the bucket", StepName::Fill,
-            [](AutoTileTest& t) {
-                t.Key(Qt::Key_F);
-                Mouse::Click(t.form->ImgBack, Qt::LeftButton, At(20, 20));
+            [this] {
+                Key(Qt::Key_F);
+                Mouse::Click(form->ImgBack, Qt::LeftButton, At(20, 20));
             }},
         {"the rectangle", StepName::FillRectangle,
-            [](AutoTileTest& t) {
-                t.Key(Qt::Key_R);
-                t.Drag(At(2, 10), At(6, 12));
+            [this] {
+                Key(Qt::Key_R);
+                Drag(At(2, 10), At(6, 12));
             }},
         {"a paste", StepName::Paste,
-            [](AutoTileTest& t) {
-                t.Select(At(4, 4), At(6, 6));
-                t.Key(Qt::Key_C, Qt::ControlModifier);
-                t.Key(Qt::Key_V, Qt::ControlModifier);
-                Mouse::Move(t.form->ImgBack, At(15, 15));
-                Mouse::Click(t.form->ImgBack, Qt::LeftButton, At(15, 15));
+            [this] {
+                Select(At(4, 4), At(6, 6));
+                Key(Qt::Key_C, Qt::ControlModifier);
+                Key(Qt::Key_V, Qt::ControlModifier);
+                Mouse::Move(form->ImgBack, At(15, 15));
+                Mouse::Click(form->ImgBack, Qt::LeftButton, At(15, 15));
             }},
         {"a cut", StepName::Cut,
-            [](AutoTileTest& t) {
-                t.Select(At(5, 3), At(7, 5));
-                t.Key(Qt::Key_X, Qt::ControlModifier);
+            [this] {
+                Select(At(5, 3), At(7, 5));
+                Key(Qt::Key_X, Qt::ControlModifier);
             }},
         {"a delete", StepName::DeleteSelection,
-            [](AutoTileTest& t) {
-                t.Select(At(8, 6), At(8, 8));
-                t.Key(Qt::Key_Delete);
+            [this] {
+                Select(At(8, 6), At(8, 8));
+                Key(Qt::Key_Delete);
             }},
         {"a move", StepName::Move,
-            [](AutoTileTest& t) {
-                t.Select(At(4, 4), At(5, 8));
-                Mouse::Drag(t.form->ImgBack, {At(4, 6), At(10, 12)});
+            [this] {
+                Select(At(4, 4), At(5, 8));
+                Mouse::Drag(form->ImgBack, {At(4, 6), At(10, 12)});
             }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp(); // the same block of ground each time, and an empty history
         const TStageLayers before = TStageLayers::OfStage();
-        c.act(*this);
+        c.act();
         const TStageLayers after = TStageLayers::OfStage();
         ASSERT_NE(after.hit, before.hit);
         EXPECT_NE(after.back, before.back);
@@ -200,7 +200,8 @@ TEST_F(AutoTileTest, RulesComeWithTheSheetAndARefusedFileLeavesTheRulesInForce)
     form->UseRules({});
     EXPECT_FALSE(form->MenuRulesShown->isVisible());
     EXPECT_FALSE(form->MenuApplyRules->isEnabled());
-    ASSERT_TRUE(form->LoadMapChipFile(Path("chips.bmp")));
+    Answer(Path("chips.bmp"));
+    form->BtnMapChipLoad->click();
     EXPECT_EQ(form->TileRules(), GroundRules());
     EXPECT_TRUE(form->AutoTiling());
     EXPECT_TRUE(form->MenuRulesShown->isVisible());
@@ -216,7 +217,8 @@ TEST_F(AutoTileTest, RulesComeWithTheSheetAndARefusedFileLeavesTheRulesInForce)
 
     // A sheet without a rules file has none.
     sheet.SaveToFile(Path("plain.bmp"));
-    ASSERT_TRUE(form->LoadMapChipFile(Path("plain.bmp")));
+    Answer(Path("plain.bmp"));
+    form->BtnMapChipLoad->click();
     EXPECT_TRUE(form->TileRules().Empty());
     EXPECT_FALSE(form->MenuRulesShown->isVisible());
 }

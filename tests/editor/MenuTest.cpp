@@ -172,7 +172,8 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                 "前景編集時に背景網掛け F5, 拡大(&I) Ctrl++, 縮小(&O) Ctrl+-, 等倍(&1) Ctrl+0, 全体表示(&W) Ctrl+9, "
                 "表示倍率: 1, 言語"),
             QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, "
-                           "左右反転(&X) X, 上下反転(&Y) Y"),
+                           "左右反転(&X) X, 上下反転(&Y) Y, ルールを読み込む(&L)..., 自動タイル(&A), "
+                           "ルールを全体に適用(&G) Ctrl+R"),
             QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
 }
 

@@ -98,7 +98,7 @@ protected:
         form->TakeSnapshot();
         form->FinishSnapshot();
         EXPECT_TRUE(QFile::exists(SnapshotFileIn(form->RecoverySession().Folder())));
-        return {TStageLayers::OfStage(), *MapChipBmp, Path("a.dat"), ViewPosX, ViewPosY, int(TLayerId::Fore), 0};
+        return {TStageLayers::OfStage(), *MapChipBmp, Path("a.dat"), ViewPosX, ViewPosY, int(TLayerId::Fore), 0, {}};
     }
     // The editor ends without cleaning up: its folder stays, and nobody holds its lock any more.
     // (Here the folder is copied aside before the window goes; its name keeps this process's
@@ -201,7 +201,7 @@ TEST_F(RecoveryTest, SessionsThatCannotBeReadOrAreOldAreRemovedQuietly)
     const QString good = Killed();
     const QByteArray whole = ReadWholeFile(SnapshotFileIn(good));
     QByteArray newer = whole;
-    newer[8] = 2;
+    newer[8] = 3;
     struct Case {
         const char* name;
         std::optional<QByteArray> snapshot; // none: no snapshot file
@@ -333,6 +333,7 @@ protected:
     struct THost final : TRecoveryHost {
         QString StageFileToKeep() const override { return {}; }
         int EditLayerToKeep() const override { return int(TLayerId::Back); }
+        QByteArray RulesToKeep() const override { return {}; }
         void TellSnapshotFailed(const QString& reason) override { told.push_back(reason); }
         void ShowSnapshotsFailing(bool failing) override { failingShown = failing; }
         void RunSnapshotHandler(const std::function<void()>& handler) override { handler(); }
@@ -490,7 +491,7 @@ TEST_F(RecoveryTest, TheNewestWorkIsTheLastWrittenWhateverTheClockAndSeveralAreL
     MapBack[1][2] = 1234; // so that the two differ
     const QString newer = RecoveryFolder() + QStringLiteral("/newer");
     ASSERT_TRUE(QDir().mkdir(newer));
-    TSnapshot work{TStageLayers::OfStage(), TBitmap(256, 64), {}, 0, 0, 0, takenAt};
+    TSnapshot work{TStageLayers::OfStage(), TBitmap(256, 64), {}, 0, 0, 0, takenAt, {}};
     SaveSnapshotFile(SnapshotFileIn(newer), work);
     QFile(newer + QStringLiteral("/lock")).open(QIODevice::WriteOnly);
     ::chmod(QFile::encodeName(newer).constData(), 0700);
