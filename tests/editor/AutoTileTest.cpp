@@ -86,6 +86,11 @@ TEST_F(AutoTileTest, EveryToolAndCommandThatChangesHitCellsRunsTheRulesInItsOneS
             [this] {
                 Mouse::Drag(form->ImgBack, {At(12, 3), At(13, 3), At(14, 4)});
             }},
+        {"a stamp of hit values", StepName::Pen,
+            [this] {
+                Mouse::Drag(form->ImgBack, {At(4, 4), At(5, 5)}, Qt::RightButton); // picks the block
+                Mouse::Click(form->ImgBack, Qt::LeftButton, At(15, 3));
+            }},
         {"the bucket", StepName::Fill,
             [this] {
                 Key(Qt::Key_F);
