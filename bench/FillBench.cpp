@@ -8,6 +8,7 @@
 // Besides the whole layer, two regions that cost the fill the most: a grid of corridors one cell
 // wide, which leaves a quarter of the cells as runs of their own to look at, and a staircase one
 // cell wide across the whole stage, whose rectangle is nearly all outside it.
+#include "CountedMemory.h"
 #include "Ratios.h"
 #include "stage/EditingState.h"
 #include "stage/Fill.h"
@@ -16,37 +17,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 #include <map>
-#include <new>
 #include <string>
-
-namespace {
-
-// Every byte the program holds through operator new, and the most it held since the last reset.
-size_t liveBytes = 0;
-size_t peakBytes = 0;
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
-        throw std::bad_alloc();
-    liveBytes += malloc_usable_size(block);
-    peakBytes = std::max(peakBytes, liveBytes);
-    return block;
-}
-void operator delete(void* block) noexcept
-{
-    if (!block)
-        return;
-    liveBytes -= malloc_usable_size(block);
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -80,10 +52,9 @@ std::map<std::string, TFigure> figures;
 void MeasureFill(const std::string& what, TCell cell, uint16_t value)
 {
     const size_t cells = size_t(MapBack.Columns()) * size_t(MapBack.Rows());
-    const size_t before = liveBytes;
-    peakBytes = liveBytes;
+    const TPeakMemory memory;
     std::optional<TRegionChange> change = FillRegion(TLayerId::Back, cell, value, std::nullopt);
-    const size_t peak = peakBytes - before;
+    const size_t peak = memory.BeyondStart();
     if (!change)
         return;
     const size_t changed = change->cells.Count(), cellBytes = change->cells.Bytes();

@@ -8,72 +8,18 @@
 //   - the rules over the small areas a pen move gives them (3 x 3 to 7 x 7 cells), in
 //     microseconds, on the same stage being edited.
 #include "FilledStage.h"
+#include "CountedMemory.h"
 #include "Ratios.h"
+#include "SixtyFourRules.h"
 #include "stage/Stage.h"
 #include "stage/StageLayers.h"
 #include "stage/TileRules.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
 #include <random>
 
 namespace {
-
-// Every byte the program holds through operator new, and the most it held since the last reset.
-size_t liveBytes = 0;
-size_t peakBytes = 0;
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
-        throw std::bad_alloc();
-    liveBytes += malloc_usable_size(block);
-    peakBytes = std::max(peakBytes, liveBytes);
-    return block;
-}
-void operator delete(void* block) noexcept
-{
-    if (!block)
-        return;
-    liveBytes -= malloc_usable_size(block);
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept { operator delete(block); }
-
-namespace {
-
-constexpr uint8_t HitValues[] = {0, 1, 2, HitNone};
-
-// 64 rules of 3 x 3: each names its centre and two or three of its neighbours (a value or all
-// but one), the rest any value; each writes one of 4 chips, some weighted.
-TTileRules SixtyFourRules()
-{
-    std::mt19937 random(64);
-    TTileRules rules;
-    for (int i = 0; i < 64; ++i) {
-        TTileRule rule;
-        rule.layer = i % 2 ? TLayerId::Fore : TLayerId::Back;
-        rule.side = 3;
-        rule.pattern.assign(9, TPatternToken{});
-        rule.pattern[4] = {TPatternToken::TKind::Is, HitValues[i % 4]};
-        const int named = 2 + int(random() % 2);
-        for (int n = 0; n < named; ++n)
-            rule.pattern[std::array{0, 1, 2, 3, 5, 6, 7, 8}[random() % 8]] = {
-                random() % 3 ? TPatternToken::TKind::Is : TPatternToken::TKind::IsNot, HitValues[random() % 4]};
-        for (int c = 0; c < 4; ++c)
-            rule.chips.push_back(uint16_t(100 + 4 * i + c));
-        if (i % 3 == 0)
-            rule.weights = {5, 3, 1, 1};
-        rules.rules.push_back(rule);
-    }
-    return rules;
-}
 
 // The largest stage, filled, its hit layer holding the 4 values at random.
 void LargestStageWithRandomHits()
@@ -111,12 +57,11 @@ void BM_ApplyRulesToAll(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         stage = original; // into the memory it holds
-        const size_t before = liveBytes;
-        peakBytes = liveBytes;
+        const TPeakMemory peak;
         state.ResumeTiming();
         ApplyTileRulesToAll(rules, stage);
         state.PauseTiming();
-        extraBytesPerCell = double(peakBytes - before) / double(StageCells());
+        extraBytesPerCell = double(peak.BeyondStart()) / double(StageCells());
         state.ResumeTiming();
     }
 }

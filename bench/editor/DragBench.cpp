@@ -8,6 +8,7 @@
 // at most 1.5 times the same stroke without rules.
 #include "FilledStage.h"
 #include "Ratios.h"
+#include "SixtyFourRules.h"
 #include "editor/window/Form.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"
@@ -134,28 +135,8 @@ void BM_PastePreviewFollowsPointer(benchmark::State& state)
 }
 BENCHMARK(BM_PastePreviewFollowsPointer)->Unit(benchmark::kMillisecond);
 
-// 64 rules of 3 x 3 over the hit values 0 to 3 for the background: each pattern's centre one of
-// the four values, its other cells "any", a value or "not" a value, mixed by the rule's number.
-TTileRules SixtyFourRules()
-{
-    using K = TPatternToken::TKind;
-    TTileRules rules;
-    for (int i = 0; i < 64; ++i) {
-        TTileRule rule{
-            QStringLiteral("rule %1").arg(i), TLayerId::Back, 3, {}, {uint16_t(i), uint16_t(i + 64)}, {3, 1}};
-        for (int k = 0; k < 9; ++k) {
-            const int mix = (i * 7 + k * 13) % 6;
-            rule.pattern.push_back(k == 4 ? TPatternToken{K::Is, uint8_t(i % 4)}
-                    : mix < 3             ? TPatternToken{K::Any, 0}
-                    : mix < 5             ? TPatternToken{K::Is, uint8_t((i + k) % 4)}
-                                          : TPatternToken{K::IsNot, uint8_t(k % 4)});
-        }
-        rules.rules.push_back(std::move(rule));
-    }
-    return rules;
-}
-
-// The pen on the hit layer, with or without the rules: hit values 1 and 2 in turn.
+// The pen on the hit layer, with or without the rules (SixtyFourRules.h): hit values 1 and 2 in
+// turn, which the rules' patterns name.
 void HitDrag(benchmark::State& state, bool rules)
 {
     TShownStage shown;
