@@ -160,19 +160,3 @@ quit_editor() {
   [ -z "${1:-}" ] || answer_question "$1"
   wait_for_end
 }
-
-# wait_for_end: waits (5 s at most) for the editor to end and sets EDITOR_STATUS.
-wait_for_end() {
-  local status=0
-  for _ in $(seq 1 50); do
-    kill -0 "$EDITOR_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$EDITOR_PID" 2>/dev/null; then
-    kill "$EDITOR_PID"; wait "$EDITOR_PID" 2>/dev/null || true
-    EDITOR_STATUS=124
-    return
-  fi
-  wait "$EDITOR_PID" || status=$?
-  EDITOR_STATUS=$status
-}

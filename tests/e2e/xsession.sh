@@ -162,13 +162,19 @@ answer_question() {
 close_editor() {
   "$1" "$WID"
   [ -z "${2:-}" ] || answer_question "$2"
+  wait_for_end
+}
+
+# wait_for_end: waits (5 s at most) for the editor to end and sets EDITOR_STATUS to its exit
+# status; one still running then is killed, and its status is 124.
+wait_for_end() {
   local status=0
   for _ in $(seq 1 50); do
     kill -0 "$EDITOR_PID" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$EDITOR_PID" 2>/dev/null; then
-    kill "$EDITOR_PID"; wait "$EDITOR_PID" || true
+    kill "$EDITOR_PID"; wait "$EDITOR_PID" 2>/dev/null || true
     EDITOR_STATUS=124
     return
   fi
