@@ -110,11 +110,12 @@ keys() {
 # toplevels_titled TITLE: how many top-level windows titled TITLE the editor has made so far.
 toplevels_titled() { grep -c "xdg_toplevel@[0-9]*\.set_title(\"$1\")" "$EDITOR_LOG" || true; }
 
-# wait_for_title TITLE: waits (3 s at most) until the editor's last title given to any of its
-# windows is TITLE; ends the script when it is not.
+# wait_for_title TITLE: waits (10 s at most: a save flushes the file to the disk, which a busy
+# machine may hold up for seconds) until the editor's last title given to any of its windows is
+# TITLE; ends the script when it is not.
 wait_for_title() {
   local last=""
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 100); do
     last=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("[^"]*")' "$EDITOR_LOG" | tail -n 1 | sed 's/.*set_title("\(.*\)")/\1/')
     [ "$last" = "$1" ] && return 0
     sleep 0.1
