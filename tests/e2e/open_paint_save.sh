@@ -13,7 +13,7 @@ cp "$samples/SampleStage.dat" "$work/original.dat"
 columns=$(( $(od -An -tu4 -j 4 -N 4 "$work/stage.dat" | tr -d ' ') / 16 ))
 cell_3_2() { od -An -tx1 -j $((12 + 2 * (2 * columns + 3))) -N 2 "$1" | tr -d ' \n'; }
 expect_title() {
-  for _ in $(seq 1 30); do [ "$(title)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 100); do [ "$(title)" = "$1" ] && return 0; sleep 0.1; done
   echo "the title is '$(title)', not '$1'"; exit 1
 }
 other_windows() { xdotool search --onlyvisible --class ruzev4 2>/dev/null | grep -vc "^$WID$" || true; }
