@@ -48,6 +48,19 @@ std::vector<TPatternToken> Resized(const std::vector<TPatternToken>& pattern, in
 
 } // namespace
 
+const QImage& TRulesEditor::TPictureImage::Of(const TBitmap* picture)
+{
+    if (!picture) {
+        image = QImage();
+        of = nullptr;
+    } else if (picture != of || picture->Version() != version) {
+        image = picture->ToImage();
+        of = picture;
+        version = picture->Version();
+    }
+    return image;
+}
+
 TRuleGrid::TRuleGrid(TRulesEditor& editor) : editor_(editor)
 {
     setFixedSize(MaxPatternSide * CellPixels + 1, MaxPatternSide * CellPixels + 1);
@@ -257,9 +270,9 @@ QPixmap TRulesEditor::HitChip(const TPatternToken& token, int size) const
     if (token.kind == TKind::Any)
         return chip;
     QPainter painter(&chip);
-    const TBitmap* hits = host_.HitChipPicture();
-    if (hits && hits->Width() >= (token.value + 1) * 16 && hits->Height() >= 16)
-        painter.drawImage(QRect(0, 0, size, size), hits->ToImage(), QRect(token.value * 16, 0, 16, 16));
+    const QImage& hits = hitImage_.Of(host_.HitChipPicture());
+    if (hits.width() >= (token.value + 1) * 16 && hits.height() >= 16)
+        painter.drawImage(QRect(0, 0, size, size), hits, QRect(token.value * 16, 0, 16, 16));
     else
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::number(token.value));
     if (token.kind == TKind::IsNot) {
@@ -274,32 +287,49 @@ QPixmap TRulesEditor::SheetChip(uint16_t chip, int size) const
 {
     QPixmap picture(size, size);
     picture.fill(Qt::white);
-    const TBitmap* sheet = host_.SheetPicture();
+    const QImage& sheet = sheetImage_.Of(host_.SheetPicture());
     const QRect from((chip % 16) * 16, (chip / 16) * 16, 16, 16);
-    if (sheet && sheet->Height() >= from.bottom() + 1)
-        QPainter(&picture).drawImage(QRect(0, 0, size, size), sheet->ToImage(), from);
+    if (sheet.height() >= from.bottom() + 1)
+        QPainter(&picture).drawImage(QRect(0, 0, size, size), sheet, from);
     return picture;
+}
+
+QIcon TRulesEditor::RowIcon(const TTileRule& rule) const
+{
+    QPixmap icon(RowIconSize);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    for (int row = 0; row < rule.side; ++row)
+        for (int column = 0; column < rule.side; ++column)
+            painter.drawPixmap(column * RowPatternCell, row * RowPatternCell,
+                HitChip(rule.pattern[size_t(row) * size_t(rule.side) + size_t(column)], RowPatternCell));
+    const int chipsLeft = MaxPatternSide * RowPatternCell + 4;
+    for (size_t i = 0; i < rule.chips.size() && i < size_t(RowChips); ++i)
+        painter.drawPixmap(chipsLeft + int(i) * 16, 0, SheetChip(rule.chips[i], 16));
+    painter.end();
+    return QIcon(icon);
+}
+
+QString TRulesEditor::RowText(const TTileRule& rule)
+{
+    return QStringLiteral("%1\n%2").arg(rule.name, rule.layer == TLayerId::Fore ? tr("前景") : tr("背景"));
+}
+
+void TRulesEditor::PatternChanged()
+{
+    // Only the chosen rule's row and the grid show the pattern.
+    if (QListWidgetItem* row = List->item(chosen_))
+        row->setIcon(RowIcon(rules_.rules[size_t(chosen_)]));
+    Grid->update();
+    host_.PreviewRules(&rules_);
 }
 
 void TRulesEditor::ShowList()
 {
     showing_ = true;
     List->clear();
-    for (const TTileRule& rule : rules_.rules) {
-        QPixmap icon(RowIconSize);
-        icon.fill(Qt::transparent);
-        QPainter painter(&icon);
-        for (int row = 0; row < rule.side; ++row)
-            for (int column = 0; column < rule.side; ++column)
-                painter.drawPixmap(column * RowPatternCell, row * RowPatternCell,
-                    HitChip(rule.pattern[size_t(row) * size_t(rule.side) + size_t(column)], RowPatternCell));
-        const int chipsLeft = MaxPatternSide * RowPatternCell + 4;
-        for (size_t i = 0; i < rule.chips.size() && i < size_t(RowChips); ++i)
-            painter.drawPixmap(chipsLeft + int(i) * 16, 0, SheetChip(rule.chips[i], 16));
-        painter.end();
-        List->addItem(new QListWidgetItem(QIcon(icon),
-            QStringLiteral("%1\n%2").arg(rule.name, rule.layer == TLayerId::Fore ? tr("前景") : tr("背景"))));
-    }
+    for (const TTileRule& rule : rules_.rules)
+        List->addItem(new QListWidgetItem(RowIcon(rule), RowText(rule)));
     if (chosen_ >= 0)
         List->setCurrentRow(chosen_);
     const bool any = Chosen().has_value();
@@ -515,7 +545,7 @@ void TRulesEditor::PatternClick(int column, int row, Qt::MouseButton button, Qt:
     if (cell == token)
         return;
     cell = token;
-    RulesChanged();
+    PatternChanged();
 }
 
 void TRulesEditor::Apply()

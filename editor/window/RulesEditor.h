@@ -9,6 +9,8 @@
 #include "stage/TileRules.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -125,7 +127,11 @@ private:
     void Retranslate();
     // The rules changed: the list, the chosen rule's fields and the preview follow.
     void RulesChanged();
+    // A pattern cell of the chosen rule changed: its row, the grid and the preview follow.
+    void PatternChanged();
     void ShowList();
+    QIcon RowIcon(const TTileRule& rule) const;
+    static QString RowText(const TTileRule& rule);
     void ShowChosen();
     TTileRule* ChosenRule();
 
@@ -135,5 +141,13 @@ private:
     int chosen_ = -1;
     bool showing_ = false; // the fields are being filled, not edited
     QVBoxLayout* chipLayout_;
+    // The pictures as images, made again only when the picture is another or was changed.
+    struct TPictureImage {
+        const QImage& Of(const TBitmap* picture);
+        QImage image;
+        const TBitmap* of = nullptr;
+        uint64_t version = 0;
+    };
+    mutable TPictureImage sheetImage_, hitImage_;
     QLabel *labelName_, *labelSide_, *labelLayer_;
 };
