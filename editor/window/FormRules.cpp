@@ -16,6 +16,7 @@
 #include "stage/WorkCost.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -169,8 +170,12 @@ void TForm1::EditRulesClick()
         rulesEditor_ = new TRulesEditor(*this, this);
     if (!rulesEditor_->isVisible()) {
         rulesEditor_->Edit(tileRules_);
-        // Beside the main window, on its right where the screen has room.
-        rulesEditor_->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the main window, on its right, kept on the screen (on a small one it overlaps).
+        const QRect screen = this->screen()->availableGeometry();
+        const QSize size = rulesEditor_->frameGeometry().size();
+        rulesEditor_->move(
+            std::max(screen.left(), std::min(frameGeometry().right() + 8, screen.right() - size.width())),
+            std::max(screen.top(), std::min(frameGeometry().top(), screen.bottom() - size.height())));
         rulesEditor_->show();
     }
     rulesEditor_->raise();

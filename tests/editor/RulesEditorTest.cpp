@@ -330,3 +330,13 @@ TEST_F(RulesEditorTest, ThePreviewShowsWhatApplyMakesAndLeavesTheStageAndHistory
     Key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(TStageLayers::OfStage() == applied);
 }
+
+TEST_F(RulesEditorTest, TheWindowFitsA1024By768Screen)
+{
+    // Its frame at most 1024 x 768 less a task bar, and every control at least its smallest size.
+    EXPECT_LE(editor->frameGeometry().width(), 1024);
+    EXPECT_LE(editor->frameGeometry().height(), 720);
+    const QSize smallest = editor->minimumSizeHint();
+    EXPECT_LE(smallest.width(), editor->width());
+    EXPECT_LE(smallest.height(), editor->height());
+}
