@@ -315,11 +315,16 @@ QString TRulesEditor::RowText(const TTileRule& rule)
     return QStringLiteral("%1\n%2").arg(rule.name, rule.layer == TLayerId::Fore ? tr("前景") : tr("背景"));
 }
 
-void TRulesEditor::PatternChanged()
+void TRulesEditor::ChosenRuleChanged(bool chipRows)
 {
-    // Only the chosen rule's row and the grid show the pattern.
-    if (QListWidgetItem* row = List->item(chosen_))
-        row->setIcon(RowIcon(rules_.rules[size_t(chosen_)]));
+    // The other rows stay as they are: a long list is not drawn again at every key of the name.
+    if (QListWidgetItem* row = List->item(chosen_)) {
+        const TTileRule& rule = rules_.rules[size_t(chosen_)];
+        row->setIcon(RowIcon(rule));
+        row->setText(RowText(rule));
+    }
+    if (chipRows)
+        ShowChosen();
     Grid->update();
     host_.PreviewRules(&rules_);
 }
@@ -468,7 +473,7 @@ void TRulesEditor::SetPatternSide(int side)
         return;
     rule->pattern = Resized(rule->pattern, rule->side, side);
     rule->side = side;
-    RulesChanged();
+    ChosenRuleChanged(false);
 }
 
 void TRulesEditor::SetLayer(TLayerId layer)
@@ -477,7 +482,7 @@ void TRulesEditor::SetLayer(TLayerId layer)
     if (!rule || layer == TLayerId::Hit || rule->layer == layer)
         return;
     rule->layer = layer;
-    RulesChanged();
+    ChosenRuleChanged(false);
 }
 
 void TRulesEditor::SetName(const QString& name)
@@ -486,7 +491,7 @@ void TRulesEditor::SetName(const QString& name)
     if (!rule || rule->name == name)
         return;
     rule->name = name;
-    RulesChanged();
+    ChosenRuleChanged(false);
 }
 
 void TRulesEditor::AddChips()
@@ -501,7 +506,7 @@ void TRulesEditor::AddChips()
         if (!rule->weights.empty())
             rule->weights.push_back(1);
     }
-    RulesChanged();
+    ChosenRuleChanged(true);
 }
 
 void TRulesEditor::RemoveChip(size_t index)
@@ -512,7 +517,7 @@ void TRulesEditor::RemoveChip(size_t index)
     rule->chips.erase(rule->chips.begin() + ptrdiff_t(index));
     if (!rule->weights.empty())
         rule->weights.erase(rule->weights.begin() + ptrdiff_t(index));
-    RulesChanged();
+    ChosenRuleChanged(true);
 }
 
 void TRulesEditor::SetWeight(size_t index, uint32_t weight)
@@ -521,13 +526,13 @@ void TRulesEditor::SetWeight(size_t index, uint32_t weight)
     if (!rule || index >= rule->chips.size())
         return;
     weight = std::clamp<uint32_t>(weight, 1, MaxWeight);
-    // Weights alike are kept as none.
+    // Without weights every chip weighs 1: the first weight set gives each chip its own.
     if (rule->weights.empty())
         rule->weights.assign(rule->chips.size(), 1);
     if (rule->weights[index] == weight)
         return;
     rule->weights[index] = weight;
-    RulesChanged();
+    ChosenRuleChanged(false);
 }
 
 void TRulesEditor::PatternClick(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
@@ -545,7 +550,7 @@ void TRulesEditor::PatternClick(int column, int row, Qt::MouseButton button, Qt:
     if (cell == token)
         return;
     cell = token;
-    PatternChanged();
+    ChosenRuleChanged(false);
 }
 
 void TRulesEditor::Apply()

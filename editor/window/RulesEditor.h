@@ -127,8 +127,9 @@ private:
     void Retranslate();
     // The rules changed: the list, the chosen rule's fields and the preview follow.
     void RulesChanged();
-    // A pattern cell of the chosen rule changed: its row, the grid and the preview follow.
-    void PatternChanged();
+    // The chosen rule changed, not the list: its row, the grid, with chipRows its chips' rows, and
+    // the preview follow.
+    void ChosenRuleChanged(bool chipRows);
     void ShowList();
     QIcon RowIcon(const TTileRule& rule) const;
     static QString RowText(const TTileRule& rule);

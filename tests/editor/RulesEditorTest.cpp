@@ -126,6 +126,7 @@ TEST_F(RulesEditorTest, ListCommandsByButtonAndKeyKeepTheListAndTheFileInStep)
     editor->EditName->setFocus();
     QTest::keyClicks(editor->EditName, QStringLiteral("x"));
     EXPECT_EQ(editor->Rules().rules[3].name, QStringLiteral("ルール 4x"));
+    EXPECT_TRUE(editor->List->item(3)->text().startsWith(QStringLiteral("ルール 4x")));
 
     // Ctrl+S in the window: the file holds exactly the list, and the rules are in force.
     EXPECT_TRUE(editor->Changed());
@@ -292,6 +293,18 @@ TEST_F(RulesEditorTest, ClosingWithChangesAsksAndEachAnswerDoesItsPart)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(SavedFile(), edited);
     EXPECT_EQ(form->TileRules(), edited);
+
+    // Closing the main window asks about the rules window's changes first; Cancel keeps both.
+    form->MenuEditRules->trigger();
+    editor->AddRule();
+    answer = TAnswer::Cancel;
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(questions.size(), 4u);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(editor->isVisible());
+    answer = TAnswer::No;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(SavedFile(), edited);
 }
 
 TEST_F(RulesEditorTest, ThePreviewShowsWhatApplyMakesAndLeavesTheStageAndHistoryAlone)
