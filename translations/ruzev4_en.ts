@@ -608,12 +608,91 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
         <source>ルール: %1 個</source>
         <translation>Rules: %1</translation>
     </message>
+    <message>
+        <source>ルール編集(&amp;E)...</source>
+        <translation>&amp;Edit Rules...</translation>
+    </message>
 </context>
 <context>
     <name>TLongWork</name>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TRulesEditor</name>
+    <message>
+        <source>ルール編集</source>
+        <translation>Edit Rules</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>複製</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>上へ</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下へ</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>チップを追加</source>
+        <translation>Add Chips</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>レイヤー</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>前景</source>
+        <translation>Foreground</translation>
+    </message>
+    <message>
+        <source>ルールファイル (*.rules.json)|*.rules.json</source>
+        <translation>Rules files (*.rules.json)|*.rules.json</translation>
+    </message>
+    <message>
+        <source>重み</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>ルール %1</source>
+        <translation>Rule %1</translation>
+    </message>
+    <message>
+        <source>ルールは変更されています。保存しますか？</source>
+        <translation>The rules have been changed. Save them?</translation>
     </message>
 </context>
 <context>

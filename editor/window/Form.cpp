@@ -322,7 +322,13 @@ void TForm1::MapDraw()
         .showGrid = CheckGrid->Checked(),
         .hatchFore = CheckSpGrid->Checked(),
         .editLayer = EditLayer()};
-    if (!RenderView(view, options))
+    // The rules window's preview is drawn from the stage as its rules would make it, which is then
+    // put back as it was, last change first.
+    const TCellChanges previewed = PreviewShownCells();
+    const bool drawn = RenderView(view, options);
+    for (auto change = previewed.rbegin(); change != previewed.rend(); ++change)
+        WriteLayerCell(change->layer, change->cell, change->before);
+    if (!drawn)
         return;
     ToolTable.Current().DrawOver(view);
     ImgBack->ShowPicture(view);

@@ -7,6 +7,7 @@
 #include "editor/session/FileWatch.h"
 #include "editor/session/Language.h"
 #include "editor/window/LongWork.h"
+#include "editor/window/RulesEditor.h"
 #include "editor/session/RecentFiles.h"
 #include "editor/session/RecoveryKeeper.h"
 #include "editor/tools/ToolTable.h"
@@ -31,7 +32,7 @@ enum class TStepKind;
 struct TRegionChange;
 struct TStageLayers;
 
-class TForm1 : public QMainWindow, public TToolHost, private TRecoveryHost {
+class TForm1 : public QMainWindow, public TToolHost, private TRecoveryHost, private TRulesEditorHost {
     // The window's texts are translated in the context "TForm1" (no moc: no Q_OBJECT).
     Q_DECLARE_TR_FUNCTIONS(TForm1)
 
@@ -143,6 +144,7 @@ public:
     QAction* MenuLoadRules; // ツール, the auto-tiling rules
     QAction* MenuAutoTile;
     QAction* MenuApplyRules;
+    QAction* MenuEditRules;
     QAction* MenuRulesShown; // 表示, under the zoom level: how many rules, hidden without any
     QAction* MenuAbout; // ヘルプ
 
@@ -189,6 +191,12 @@ public:
     void ApplyRulesToAllClick();
     // 自動タイル is on and there are rules.
     bool AutoTiling() const;
+    // ツール > ルール編集…: the rules window beside this one, on a copy of the rules in force.
+    void EditRulesClick();
+    // The rules window, once opened (hidden when closed).
+    TRulesEditor* RulesEditorWindow() const { return rulesEditor_; }
+    // The chip sheet's file, when the sheet in use was loaded from one.
+    const QString& SheetFile() const { return sheetFile_; }
 
     // Commands that may take long run through it: off the window's thread on a large stage,
     // with a progress box and a cancel.
@@ -421,6 +429,25 @@ private:
     TCellChanges FollowRules(const TRegionChange& change);
     // The menu items follow the rules in force.
     void ShowRules();
+    // The rules window's host.
+    const TBitmap* SheetPicture() const override;
+    const TBitmap* HitChipPicture() const override;
+    std::vector<uint16_t> ChosenChips() const override;
+    uint8_t ChosenHitValue() const override;
+    void PreviewRules(const TTileRules* rules) override;
+    void ApplyRulesToStage(const TTileRules& rules) override;
+    void RulesSaved(const TTileRules& rules) override;
+    QString RulesFileOfSheet() const override;
+    // With the rules window open, a Ctrl + right press on the view makes a rule of the cell under
+    // it; true when the press was that. Its drag and release are then taken too.
+    bool ExampleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    bool exampleHeld_ = false;
+    // The preview's part of a redraw: the view's cells as the previewed rules make them, written
+    // into the stage; the changes, which the redraw writes back once drawn.
+    TCellChanges PreviewShownCells();
+    TRulesEditor* rulesEditor_ = nullptr;
+    const TTileRules* previewRules_ = nullptr;
+    QString sheetFile_;
     TTileRules tileRules_;
     QByteArray tileRulesBytes_; // as a rules file holds them, for the recovery snapshots
     // The window at the screen's scale (editor/window/FormScale.cpp): the controls of the client

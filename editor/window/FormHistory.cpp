@@ -94,7 +94,8 @@ bool TForm1::UnsavedWorkMayGo()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!UnsavedWorkMayGo()) {
+    // The rules window goes with this one: its unsaved rules are asked about first.
+    if ((rulesEditor_ && rulesEditor_->isVisible() && !rulesEditor_->close()) || !UnsavedWorkMayGo()) {
         event->ignore();
         return;
     }

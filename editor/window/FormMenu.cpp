@@ -178,6 +178,7 @@ void TForm1::RetranslateMenus()
     MenuLoadRules->setText(tr("ルールを読み込む(&L)..."));
     MenuAutoTile->setText(tr("自動タイル(&A)"));
     MenuApplyRules->setText(tr("ルールを全体に適用(&G)"));
+    MenuEditRules->setText(tr("ルール編集(&E)..."));
     DlgRules.Filter = tr("ルールファイル (*.rules.json)|*.rules.json");
     ShowRules();
 
@@ -238,7 +239,8 @@ void TForm1::CreateTools(QMenu* menu)
     MenuAutoTile = AddItem(menu, {}, {}, [this] { ShowRules(); });
     MenuAutoTile->setCheckable(true);
     MenuApplyRules = AddItem(menu, {}, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ApplyRulesToAllClick(); });
-    keyedItems_ << MenuApplyRules;
+    MenuEditRules = AddItem(menu, {}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { EditRulesClick(); });
+    keyedItems_ << MenuApplyRules << MenuEditRules;
     DlgRules.DefaultExt = QStringLiteral("json");
 }
 

@@ -73,6 +73,7 @@ bool TForm1::LoadMapChipFile(const QString& fileName)
         return false;
     }
     UseSheet(std::move(sheet));
+    sheetFile_ = fileName;
     UseRulesOfSheet(fileName);
     return true;
 }

@@ -1,17 +1,22 @@
 // Auto-tiling in the window: the rules of the chip sheet (NAME.rules.json beside it, loaded with
 // it, or a file chosen by ツール > ルールを読み込む…), applied live to every change of hit cells in
 // the same undo step as the change while ツール > 自動タイル is on, or to the whole stage by
-// ツール > ルールを全体に適用 (Ctrl+R) as one step of its own.
+// ツール > ルールを全体に適用 (Ctrl+R) as one step of its own; ツール > ルール編集… (Ctrl+Shift+R)
+// opens the rules window (RulesEditor.h), whose rules the view shows as a preview.
 #include "editor/window/Form.h"
 #include "editor/window/Messages.h"
 #include "files/RulesFile.h"
 #include "platform/Progress.h"
 #include "stage/CellRegion.h"
+#include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 #include "stage/StepNames.h"
+#include "stage/ViewZoom.h"
 #include "stage/WorkCost.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -157,4 +162,105 @@ void TForm1::ApplyRulesToAllClick()
         return; // nothing to take back
     ruled->SwapWithStage();
     ApplyStage(StepName::ApplyRules, std::move(*ruled));
+}
+
+void TForm1::EditRulesClick()
+{
+    if (!rulesEditor_)
+        rulesEditor_ = new TRulesEditor(*this, this);
+    if (!rulesEditor_->isVisible()) {
+        rulesEditor_->Edit(tileRules_);
+        // Beside the main window, on its right, kept on the screen (on a small one it overlaps).
+        const QRect screen = this->screen()->availableGeometry();
+        const QSize size = rulesEditor_->frameGeometry().size();
+        rulesEditor_->move(
+            std::max(screen.left(), std::min(frameGeometry().right() + 8, screen.right() - size.width())),
+            std::max(screen.top(), std::min(frameGeometry().top(), screen.bottom() - size.height())));
+        rulesEditor_->show();
+    }
+    rulesEditor_->raise();
+    rulesEditor_->activateWindow();
+}
+
+const TBitmap* TForm1::SheetPicture() const { return MapChipBmp.get(); }
+
+const TBitmap* TForm1::HitChipPicture() const { return HitChipBmp.get(); }
+
+std::vector<uint16_t> TForm1::ChosenChips() const
+{
+    if (const std::optional<TRect>& block = PenStamp.sheetBlock) {
+        std::vector<uint16_t> chips;
+        for (int32_t row = block->Top; row < block->Bottom; ++row)
+            for (int32_t column = block->Left; column < block->Right; ++column)
+                chips.push_back(uint16_t(row * 16 + column));
+        return chips;
+    }
+    return {uint16_t(CurMapChip)};
+}
+
+uint8_t TForm1::ChosenHitValue() const { return uint8_t(std::clamp(CurHitChip, 0, int(HitNone))); }
+
+void TForm1::PreviewRules(const TTileRules* rules)
+{
+    previewRules_ = rules;
+    MapDraw();
+}
+
+void TForm1::ApplyRulesToStage(const TTileRules& rules)
+{
+    UseRules(rules);
+    ApplyRulesToAllClick();
+}
+
+void TForm1::RulesSaved(const TTileRules& rules) { UseRules(rules); }
+
+QString TForm1::RulesFileOfSheet() const { return sheetFile_.isEmpty() ? QString() : RulesFileOf(sheetFile_); }
+
+bool TForm1::ExampleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button != mbRight || !Shift.Ctrl || !rulesEditor_ || !rulesEditor_->isVisible())
+        return false;
+    exampleHeld_ = true;
+    const std::optional<TCell> cell = CellUnderViewPixel(X, Y);
+    if (!cell)
+        return true;
+    // The hit layer holds no chip: a rule for it is taken from the background.
+    const TLayerId layer = EditLayer() == TLayerId::Hit ? TLayerId::Back : EditLayer();
+    const std::optional<uint16_t> chip = ReadLayerCell(layer, *cell);
+    if (!chip || *chip == ChipNone)
+        return true; // an empty cell shows no chip to write
+    // Beyond the stage's edges the pattern reads the nearest cell, as the rules do.
+    std::vector<uint8_t> hits;
+    for (int row = -1; row <= 1; ++row)
+        for (int column = -1; column <= 1; ++column) {
+            const TCell at{std::clamp(cell->column + column, 0, MapHit.Columns() - 1),
+                std::clamp(cell->row + row, 0, MapHit.Rows() - 1)};
+            hits.push_back(uint8_t(ReadLayerCell(TLayerId::Hit, at).value_or(HitNone)));
+        }
+    rulesEditor_->AddRuleFromExample(hits, layer, *chip);
+    return true;
+}
+
+TCellChanges TForm1::PreviewShownCells()
+{
+    // Only while the copy differs from the rules in force, and not while a long command works on
+    // the stage on its thread.
+    if (!previewRules_ || *previewRules_ == tileRules_ || LongWork.Running())
+        return {};
+    // The rules write only the cells they are applied to and read only the hit layer, which they
+    // leave alone: the cells shown are all the preview needs. Far out the view shows so many
+    // cells that the preview would cost more than the redraw itself; beyond a million it is left
+    // out (the view then shows the stage as it is).
+    constexpr int64_t MaxPreviewCells = 1'000'000;
+    const TViewPlace place = CurrentViewPlace();
+    const auto cells = [](int64_t from, int64_t span, int32_t count) {
+        const int64_t first = std::clamp<int64_t>(from / CellSize - 1, 0, count);
+        const int64_t last = std::clamp<int64_t>((from + span) / CellSize + 1, 0, count);
+        return std::pair{int32_t(first), int32_t(last)};
+    };
+    const auto [left, right] = cells(place.left, StageSpan(place.zoom, ViewWidth), ColumnsOf(StageWidth));
+    const auto [top, bottom] = cells(place.top, StageSpan(place.zoom, ViewHeight), RowsOf(StageHeight));
+    if (int64_t(right - left) * int64_t(bottom - top) > MaxPreviewCells)
+        return {};
+    return ApplyTileRulesToStage(*previewRules_, {left, top, right, bottom});
 }

@@ -6,7 +6,7 @@
 
 void TForm1::ImgBackMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (PanMouseDown(Button, X, Y))
+    if (PanMouseDown(Button, X, Y) || ExampleMouseDown(Button, Shift, X, Y))
         return;
     ToolTable.Current().MouseDown(Button, Shift, X, Y);
 }
@@ -17,13 +17,17 @@ void TForm1::ImgBackMouseMove(TShiftState Shift, int X, int Y)
     LblMousePos->SetCaption(QStringLiteral("(%1, %2) ").arg(MousePosX).arg(MousePosY));
     pointerCellShown_ = pointer;
     ShowPointerCell();
-    if (PanMouseMove(X, Y))
+    if (PanMouseMove(X, Y) || exampleHeld_)
         return;
     ToolTable.Current().MouseMove(Shift, X, Y);
 }
 
 void TForm1::ImgBackMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (exampleHeld_) {
+        exampleHeld_ = exampleHeld_ && Button != mbRight;
+        return;
+    }
     if (PanMouseUp(Button))
         return;
     ToolTable.Current().MouseUp(Button, Shift, X, Y);
