@@ -1,5 +1,6 @@
 // Any bytes as a recovery snapshot: the reader refuses them or takes them whole, and what it
-// takes writes back to exactly the same bytes (nothing read is lost, nothing unread invented).
+// takes writes back to exactly the same bytes (nothing read is lost, nothing unread invented); a
+// snapshot of the version before the rules writes as this version, which reads back the same.
 #include "FuzzCheck.h"
 #include "files/Snapshot.h"
 
@@ -12,7 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(snapshot->stage.back.Columns() == ColumnsOf(snapshot->stage.width) &&
                 snapshot->stage.hit.Rows() == RowsOf(snapshot->stage.height),
             "the layers have the size's cells");
-        FUZZ_CHECK(SnapshotBytes(*snapshot) == bytes, "a snapshot taken writes back to its bytes");
+        const QByteArray written = SnapshotBytes(*snapshot);
+        if (uint8_t(bytes[8]) == SnapshotVersion) {
+            FUZZ_CHECK(written == bytes, "a snapshot taken writes back to its bytes");
+        } else {
+            const std::optional<TSnapshot> again = ReadSnapshot(written);
+            FUZZ_CHECK(again && SnapshotBytes(*again) == written && again->rules.isEmpty(),
+                "an older snapshot writes as this version and reads back the same");
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // Farther out the preview covers more cells (at 1/16 some 230 000): there a click must still take
 // less than a display frame (16 ms).
 #include "FilledStage.h"
+#include "DisplayFrame.h"
 #include "Ratios.h"
 #include "editor/window/Form.h"
 #include "stage/EditingState.h"
@@ -95,14 +96,6 @@ void BM_ClickInRulesWindow(benchmark::State& state, TZoomLevel level)
 BENCHMARK_CAPTURE(BM_ClickInRulesWindow, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ClickInRulesWindow, out4, TZoomLevel::Out4)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ClickInRulesWindow, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
-
-// The goal far out as a benchmark of its own: one display frame.
-void BM_DisplayFrame(benchmark::State& state)
-{
-    for (auto _ : state)
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-}
-BENCHMARK(BM_DisplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // at a zoom, and one turn of the wheel over the window's view, which must take less than a
 // display frame (16 ms).
 #include "FilledStage.h"
+#include "DisplayFrame.h"
 #include "Ratios.h"
 #include "editor/window/Form.h"
 #include "render/ZoomedView.h"
@@ -147,14 +148,6 @@ BENCHMARK(BM_WheelZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_WheelScrollStep(benchmark::State& state) { WheelSteps(state, Qt::NoModifier); }
 BENCHMARK(BM_WheelScrollStep)->Unit(benchmark::kMillisecond);
-
-// The goal of a wheel step as a benchmark of its own: one display frame.
-void BM_DisplayFrame(benchmark::State& state)
-{
-    for (auto _ : state)
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-}
-BENCHMARK(BM_DisplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
