@@ -40,3 +40,15 @@ inline void FillStageForBench()
     HitChipBmp = std::make_unique<TBitmap>(256, 16);
     FillLayersForBench();
 }
+
+// The largest stage of whole screens, every layer full, with FillStageForBench's sheet of 2048
+// chips and its hit chips.
+inline void FillLargestStageForBench()
+{
+    FillStageForBench();
+    auto sheet = std::move(MapChipBmp);
+    auto hits = std::move(HitChipBmp);
+    FillLargeStageForBench(LargestScreensAcross, LargestScreensDown);
+    MapChipBmp = std::move(sheet);
+    HitChipBmp = std::move(hits);
+}

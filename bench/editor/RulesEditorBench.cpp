@@ -45,12 +45,7 @@ struct TWindowOnLargestStage {
         Form1 = &*form;
         form->show();
         QCoreApplication::processEvents();
-        FillStageForBench();
-        auto sheet = std::move(MapChipBmp);
-        auto hits = std::move(HitChipBmp);
-        FillLargeStageForBench(LargestScreensAcross, LargestScreensDown);
-        MapChipBmp = std::move(sheet);
-        HitChipBmp = std::move(hits);
+        FillLargestStageForBench();
         for (TCheckBox* box : {form->CheckBack, form->CheckFore, form->CheckHit, form->CheckGrid, form->CheckSpGrid})
             box->SetChecked(true);
         form->ZoomViewTo(level, ViewWidth / 2, ViewHeight / 2);

@@ -18,17 +18,6 @@
 
 namespace {
 
-// The largest stage (256 x 146 screens) with every layer full and a sheet of 2048 chips.
-void FillLargestStage()
-{
-    FillStageForBench();
-    auto sheet = std::move(MapChipBmp);
-    auto hits = std::move(HitChipBmp);
-    FillLargeStageForBench(LargestScreensAcross, LargestScreensDown);
-    MapChipBmp = std::move(sheet);
-    HitChipBmp = std::move(hits);
-}
-
 constexpr TViewOptions EveryLayer{.show = {true, true, true},
     .showGrid = true,
     .hatchFore = true,
@@ -39,7 +28,7 @@ constexpr TViewOptions EveryLayer{.show = {true, true, true},
 // view redrawn where moveView puts it, again and again.
 template <typename TMove> void Redraws(benchmark::State& state, TZoomLevel level, TMove moveView)
 {
-    FillLargestStage();
+    FillLargestStageForBench();
     SelRect = {500, 400, 520, 420};
     ViewZoomLevel = level;
     const TZoom zoom = ZoomOf(ViewZoomLevel, StageWidth, StageHeight);
@@ -131,7 +120,7 @@ void WheelSteps(benchmark::State& state, Qt::KeyboardModifiers modifiers)
     Form1 = &form;
     form.show();
     QCoreApplication::processEvents();
-    FillLargestStage();
+    FillLargestStageForBench();
     for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
         box->SetChecked(true);
     form.ZoomViewTo(TZoomLevel::Out16, 256, 224);

@@ -18,12 +18,21 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
-// The rectangle of cells that holds every cell of the changes in a layer, grown by `reach` on
-// every side and kept to the stage; nothing when no change is in the layer.
-std::optional<TRect> AroundChanges(const TCellChanges& changes, TLayerId layer, int reach)
+// The cells grown by the rules' reach on every side, kept to the stage: where the rules may write
+// after a change of hit cells inside them.
+TRect WithinReach(const TRect& cells, int reach)
+{
+    return {std::max(cells.Left - reach, 0), std::max(cells.Top - reach, 0),
+        std::min(cells.Right + reach, ColumnsOf(StageWidth)), std::min(cells.Bottom + reach, RowsOf(StageHeight))};
+}
+
+// The rectangle of cells that holds every cell of the changes in a layer; nothing when no change
+// is in the layer.
+std::optional<TRect> AroundChanges(const TCellChanges& changes, TLayerId layer)
 {
     std::optional<TRect> around;
     for (const TCellChange& change : changes) {
@@ -34,11 +43,10 @@ std::optional<TRect> AroundChanges(const TCellChanges& changes, TLayerId layer, 
                               std::max(around->Right, cell.Right), std::max(around->Bottom, cell.Bottom)}
                         : cell;
     }
-    if (!around)
-        return std::nullopt;
-    return TRect{std::max(around->Left - reach, 0), std::max(around->Top - reach, 0),
-        std::min(around->Right + reach, ColumnsOf(StageWidth)), std::min(around->Bottom + reach, RowsOf(StageHeight))};
+    return around;
 }
+
+uint64_t CellKey(TCell cell) { return uint64_t(uint32_t(cell.column)) << 32 | uint32_t(cell.row); }
 
 } // namespace
 
@@ -96,21 +104,26 @@ void TForm1::FollowRules(TCellChanges& changes)
     if (!AutoTiling())
         return;
     // Hit values the user's chips set (chipHits) run no rules; the hit cells the user changed do.
-    // A cell whose hit value the change itself sets keeps it.
-    TCellChanges chips;
-    for (const TCellChange& change : changes)
-        if (change.layer != TLayerId::Hit &&
-            std::none_of(changes.begin(), changes.end(),
-                [&](const TCellChange& other) { return other.layer == TLayerId::Hit && other.cell == change.cell; }))
-            chips.push_back(change);
-    const std::optional<TRect> area =
-        tileRules_.rules.empty() ? std::nullopt : AroundChanges(changes, TLayerId::Hit, tileRules_.Reach());
-    TCellChanges hits =
-        chips.empty() || tileRules_.chipHits.empty() ? TCellChanges() : ApplyChipHits(tileRules_, chips);
-    if (area) {
-        const TCellChanges ruled = ApplyTileRulesToStage(tileRules_, *area);
-        changes.insert(changes.end(), ruled.begin(), ruled.end());
+    // A cell whose hit value the change itself sets keeps it. One pass over the changes: a paste
+    // of all layers may hold a million of them.
+    TCellChanges hits;
+    if (!tileRules_.chipHits.empty()) {
+        std::unordered_set<uint64_t> hitCells;
+        for (const TCellChange& change : changes)
+            if (change.layer == TLayerId::Hit)
+                hitCells.insert(CellKey(change.cell));
+        TCellChanges chips;
+        for (const TCellChange& change : changes)
+            if (change.layer != TLayerId::Hit && !hitCells.contains(CellKey(change.cell)))
+                chips.push_back(change);
+        if (!chips.empty())
+            hits = ApplyChipHits(tileRules_, chips);
     }
+    if (!tileRules_.rules.empty())
+        if (const std::optional<TRect> changed = AroundChanges(changes, TLayerId::Hit)) {
+            const TCellChanges ruled = ApplyTileRulesToStage(tileRules_, WithinReach(*changed, tileRules_.Reach()));
+            changes.insert(changes.end(), ruled.begin(), ruled.end());
+        }
     changes.insert(changes.end(), hits.begin(), hits.end());
 }
 
@@ -118,17 +131,10 @@ TCellChanges TForm1::FollowRules(const TRegionChange& change)
 {
     if (!AutoTiling())
         return {};
-    TCellChanges following;
-    if (change.layer == TLayerId::Hit) {
-        if (tileRules_.rules.empty())
-            return {};
-        const int reach = tileRules_.Reach();
-        const TRect& bounds = change.cells.Bounds();
-        return ApplyTileRulesToStage(tileRules_,
-            {std::max(bounds.Left - reach, 0), std::max(bounds.Top - reach, 0),
-                std::min(bounds.Right + reach, ColumnsOf(StageWidth)),
-                std::min(bounds.Bottom + reach, RowsOf(StageHeight))});
-    }
+    if (change.layer == TLayerId::Hit)
+        return tileRules_.rules.empty()
+            ? TCellChanges()
+            : ApplyTileRulesToStage(tileRules_, WithinReach(change.cells.Bounds(), tileRules_.Reach()));
     // A chip filled in that chipHits lists sets the hit value of every cell filled.
     if (!tileRules_.chipHits.contains(change.after))
         return {};
