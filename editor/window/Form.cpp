@@ -7,6 +7,7 @@
 #include "editor/window/ToolIcons.h"
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
+#include "render/StageEdge.h"
 #include "render/ZoomedView.h"
 #include "stage/EditingState.h"
 #include "stage/History.h"
@@ -331,7 +332,7 @@ void TForm1::MapDraw()
     if (!drawn)
         return;
     ToolTable.Current().DrawOver(view);
-    ImgBack->ShowPicture(view);
+    ImgBack->ShowImage(ViewImage(view));
 }
 
 void TForm1::MiniMapDraw() { LblMiniMap->SetCaption(MiniMapText()); }
