@@ -322,7 +322,8 @@ void TForm1::MapDraw()
     const TViewOptions options{.show = {CheckBack->Checked(), CheckFore->Checked(), CheckHit->Checked()},
         .showGrid = CheckGrid->Checked(),
         .hatchFore = CheckSpGrid->Checked(),
-        .editLayer = EditLayer()};
+        .editLayer = EditLayer(),
+        .highlightEdit = MenuHighlightEdit->isChecked()};
     // The rules window's preview is drawn from the stage as its rules would make it, which is then
     // put back as it was, last change first.
     const TCellChanges previewed = PreviewShownCells();

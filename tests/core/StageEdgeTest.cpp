@@ -22,8 +22,8 @@ TEST(StageEdgeTest, ZoomedTheStageEdgeShowsOverEveryBackdrop)
         QList<QRgb> palette = MapChipBmp->Palette();
         palette[15] = backdrop;
         MapChipBmp->SetPalette(palette);
-        for (const TZoomLevel level :
-            {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::Out2, TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Whole}) {
+        for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::Out2, TZoomLevel::Out4,
+                 TZoomLevel::Out8, TZoomLevel::Whole}) {
             ViewZoomLevel = level;
             const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
             // The stage's top-left corner at view pixel (40, 32), its bottom-right one in the view
@@ -35,8 +35,8 @@ TEST(StageEdgeTest, ZoomedTheStageEdgeShowsOverEveryBackdrop)
             const QImage image = ViewImage(view);
             const auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
             const auto colourOf = [&](int x, int y) { return view.Palette()[view.ScanLine(y)[x]] & 0xFFFFFF; };
-            SCOPED_TRACE(testing::Message() << "zoom " << zoom.in << "/" << zoom.out << ", backdrop " << std::hex
-                                            << backdrop);
+            SCOPED_TRACE(
+                testing::Message() << "zoom " << zoom.in << "/" << zoom.out << ", backdrop " << std::hex << backdrop);
             EXPECT_EQ(at(0, 0), OffStageColour & 0xFFFFFF);
             EXPECT_EQ(at(39, 100), StageEdgeColour & 0xFFFFFF);
             EXPECT_EQ(at(100, 31), StageEdgeColour & 0xFFFFFF);

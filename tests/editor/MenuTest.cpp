@@ -169,7 +169,8 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                            "選択解除(&N) Esc"),
             QStringLiteral(
                 "表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "
-                "前景編集時に背景網掛け F5, 拡大(&I) Ctrl++, 縮小(&O) Ctrl+-, 等倍(&1) Ctrl+0, 全体表示(&W) Ctrl+9, "
+                "前景編集時に背景網掛け F5, 編集中のレイヤーを強調(&H) H, "
+                "拡大(&I) Ctrl++, 縮小(&O) Ctrl+-, 等倍(&1) Ctrl+0, 全体表示(&W) Ctrl+9, "
                 "表示倍率: 1, 言語"),
             QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, "
                            "左右反転(&X) X, 上下反転(&Y) Y, ルールを読み込む(&L)..., 自動タイル(&A), "
