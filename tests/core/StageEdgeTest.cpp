@@ -23,7 +23,7 @@ TEST(StageEdgeTest, ZoomedTheStageEdgeShowsOverEveryBackdrop)
         palette[15] = backdrop;
         MapChipBmp->SetPalette(palette);
         for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::Out2, TZoomLevel::Out4,
-                 TZoomLevel::Out8, TZoomLevel::Whole}) {
+                 TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
             ViewZoomLevel = level;
             const TZoom zoom = ZoomOf(level, StageWidth, StageHeight);
             // The stage's top-left corner at view pixel (40, 32), its bottom-right one in the view
@@ -38,11 +38,11 @@ TEST(StageEdgeTest, ZoomedTheStageEdgeShowsOverEveryBackdrop)
             SCOPED_TRACE(
                 testing::Message() << "zoom " << zoom.in << "/" << zoom.out << ", backdrop " << std::hex << backdrop);
             EXPECT_EQ(at(0, 0), OffStageColour & 0xFFFFFF);
-            EXPECT_EQ(at(39, 100), StageEdgeColour & 0xFFFFFF);
+            EXPECT_EQ(at(39, 50), StageEdgeColour & 0xFFFFFF);
             EXPECT_EQ(at(100, 31), StageEdgeColour & 0xFFFFFF);
             EXPECT_EQ(at(39, 31), StageEdgeColour & 0xFFFFFF); // the corner
-            EXPECT_EQ(at(38, 100), OffStageColour & 0xFFFFFF);
-            for (const auto& [x, y] : {std::pair{40, 32}, {41, 33}, {100, 100}})
+            EXPECT_EQ(at(38, 50), OffStageColour & 0xFFFFFF);
+            for (const auto& [x, y] : {std::pair{40, 32}, {41, 33}, {100, 50}})
                 EXPECT_EQ(at(x, y), colourOf(x, y)) << x << "," << y;
             if (zoom.out >= 4) { // the whole stage, 6 x 4 screens, in the view
                 const int right = 40 + int(StageWidth / zoom.out), bottom = 32 + int(StageHeight / zoom.out);
@@ -54,6 +54,22 @@ TEST(StageEdgeTest, ZoomedTheStageEdgeShowsOverEveryBackdrop)
             }
         }
     }
+}
+
+// A stage just beyond the view's left border still has its edge along it.
+TEST(StageEdgeTest, AStageJustOutOfSightHasItsEdgeAlongTheBorder)
+{
+    FreshStage();
+    ResizeStage(256, 224);
+    MapChipBmp = MakeTestSheet(64);
+    ViewZoomLevel = TZoomLevel::In2;
+    PutView({256, 0, {2, 1}}); // the stage's last pixel column just left of view pixel 0
+    TBitmap view;
+    ASSERT_TRUE(RenderView(view, {}));
+    const QImage image = ViewImage(view);
+    EXPECT_EQ(image.pixel(0, 10) & 0xFFFFFF, StageEdgeColour & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(1, 10) & 0xFFFFFF, OffStageColour & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(0, 447) & 0xFFFFFF, StageEdgeColour & 0xFFFFFF); // the stage's whole height
 }
 
 // At zoom 1 the view shows its picture's colours alone, off the stage too.
