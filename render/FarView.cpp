@@ -108,7 +108,7 @@ public:
         int phaseX = 0, phaseY = 0;
         int64_t cellStep = 1; // cells from one square to the next: 1, or out / 16 far out
         int64_t residueX = 0, residueY = 0; // of the view's cells modulo cellStep
-        uint64_t sheet = 0;
+        uint64_t backSheet = 0, foreSheet = 0; // the pictures the layers' chips come from
         TByLayer<bool> shown; // every layer's box, drawn here or not
 
         bool operator==(const TKey&) const = default;
@@ -273,15 +273,18 @@ private:
 
 } // namespace
 
-void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewOptions& options, const TBitmap& sheet,
-    const TViewPlace& place)
+void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewOptions& options,
+    const TByLayer<const TBitmap*>& pictures, const TViewPlace& place)
 {
+    const TBitmap& backSheet = *pictures[TLayerId::Back];
+    const TBitmap& foreSheet = *pictures[TLayerId::Fore];
     const int64_t out = place.zoom.out;
     const int step = out % CellSize == 0 ? CellSize : CellSize % out == 0 ? int(out) : 1;
     const int phaseX = int(FloorMod(place.left, step)), phaseY = int(FloorMod(place.top, step));
-    const TReducedChips& chips = ReducedChipsOf(sheet, step, phaseX, phaseY);
+    // Each layer's from its own picture: one of them is faded when the edit layer is highlighted.
+    const TReducedChips& chips = ReducedChipsOf(backSheet, step, phaseX, phaseY);
     const TReducedLayer back = chips.Back(options.show[TLayerId::Back]),
-                        fore = chips.Fore(options.show[TLayerId::Fore]);
+                        fore = ReducedChipsOf(foreSheet, step, phaseX, phaseY).Fore(options.show[TLayerId::Fore]);
     uint8_t* const pixels = view.ScanLine(0); // rows one after the other
 
     // The view pixels that show the stage, [x0, x1) x [y0, y1); the rest the backdrop.
@@ -312,6 +315,6 @@ void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewO
     static TFarMemo memo;
     const int64_t cellStep = std::max<int64_t>(out / CellSize, 1);
     const TFarMemo::TKey key{out, phaseX, phaseY, cellStep, FloorMod(FloorDiv(place.left, CellSize), cellStep),
-        FloorMod(FloorDiv(place.top, CellSize), cellStep), sheet.Version(), options.show};
+        FloorMod(FloorDiv(place.top, CellSize), cellStep), backSheet.Version(), foreSheet.Version(), options.show};
     memo.Draw(pixels, key, place, x0, x1, y0, y1, chips, back, fore);
 }

@@ -7,7 +7,8 @@
 #include "render/ViewAxis.h"
 #include "stage/ViewZoom.h"
 
-// Every pixel of the 512 x 448 view, the backdrop off the stage; view already has that size. For
+// Every pixel of the 512 x 448 view, the backdrop off the stage, each layer's chips from its
+// picture in pictures (FadedChips.h); view already has that size. For
 // the window's thread: what it keeps between redraws is its own.
-void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewOptions& options, const TBitmap& sheet,
-    const TViewPlace& place);
+void DrawFar(TBitmap& view, const TAxis& across, const TAxis& down, const TViewOptions& options,
+    const TByLayer<const TBitmap*>& pictures, const TViewPlace& place);

@@ -36,10 +36,17 @@ TReducedChips::TReducedChips(const TBitmap& sheet, int step, int phaseX, int pha
 
 const TReducedChips& ReducedChipsOf(const TBitmap& sheet, int step, int phaseX, int phaseY)
 {
-    static std::unique_ptr<TReducedChips> last;
-    if (!last || !last->Matches(sheet.Version(), step, phaseX, phaseY)) {
-        last.reset(); // the old one's memory first
-        last = std::make_unique<TReducedChips>(sheet, step, phaseX, phaseY);
-    }
-    return *last;
+    // Two kept: the background's and the foreground's chips are two pictures when one is faded.
+    // The one not used last is made again, so that the other, just returned, stays.
+    static std::unique_ptr<TReducedChips> kept[2];
+    static int used = 0;
+    for (int i = 0; i < 2; ++i)
+        if (kept[i] && kept[i]->Matches(sheet.Version(), step, phaseX, phaseY)) {
+            used = i;
+            return *kept[i];
+        }
+    used = 1 - used;
+    kept[used].reset(); // the old one's memory first
+    kept[used] = std::make_unique<TReducedChips>(sheet, step, phaseX, phaseY);
+    return *kept[used];
 }

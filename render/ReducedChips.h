@@ -56,5 +56,6 @@ private:
 };
 
 // The reduced chips of sheet, made again only when the sheet's content, the step or the phases
-// differ from the last call's. For the window's thread.
+// differ from both of the last two pictures'. What it returns stays valid through the next call.
+// For the window's thread.
 const TReducedChips& ReducedChipsOf(const TBitmap& sheet, int step, int phaseX, int phaseY);

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "render/DrawChip.h"
+#include "render/FadedChips.h"
 #include "render/ViewCell.h"
 #include "stage/Clipboard.h"
 #include "stage/Stage.h"
@@ -34,6 +35,7 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
         return false;
     view.AssignPaletteSized(*sheet, ViewWidth, ViewHeight); // every pixel is set below
 
+    const TByLayer<const TBitmap*> pictures = LayerPictures(options, *sheet);
     const bool hatch = HatchOn(options);
     const int64_t firstColumn = int64_t(ViewPosX) * ScreenColumns, firstRow = int64_t(ViewPosY) * ScreenRows;
     const uint8_t grid = options.showGrid ? view.NearestIndex(clGray) : 0;
@@ -47,7 +49,7 @@ bool RenderStageView(TBitmap& view, const TViewOptions& options)
             cell = {};
             if (!rowOnStage || column < 0 || column >= MapBack.Columns())
                 continue; // off the stage: backdrop only
-            cell = ViewCellAt(options, hatch, *sheet, int32_t(column), int32_t(row));
+            cell = ViewCellAt(options, hatch, pictures, int32_t(column), int32_t(row));
         }
         for (int k = 0; k < CellSize; ++k) {
             const int y = i * CellSize + k;

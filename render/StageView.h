@@ -16,6 +16,7 @@ struct TViewOptions {
     bool showGrid = false; // "グリッドを表示する"
     bool hatchFore = true; // "前景編集時に背景網掛け"
     TLayerId editLayer = TLayerId::Back; // the edit layer choice
+    bool highlightEdit = false; // "編集中のレイヤーを強調": the other layers faded
     bool selectionTool = false; // the view as the selection tool shows it: with the selection's frame
 };
 

@@ -58,9 +58,10 @@ inline void ComposeCellRow(const TViewCell& cell, int k, bool evenRow, uint8_t* 
     merge(cell.hit);
 }
 
-// The cell at (column, row) of the stage, which must lie on it, as the boxes of options show it;
-// hatch: the hatch is on.
-inline TViewCell ViewCellAt(const TViewOptions& options, bool hatch, const TBitmap& sheet, int32_t c, int32_t r)
+// The cell at (column, row) of the stage, which must lie on it, as the boxes of options show it,
+// each layer's chips from its picture (FadedChips.h); hatch: the hatch is on.
+inline TViewCell ViewCellAt(
+    const TViewOptions& options, bool hatch, const TByLayer<const TBitmap*>& pictures, int32_t c, int32_t r)
 {
     // Read through const layers: drawing is no change of theirs (Layer.h).
     const TChipLayer& back = MapBack;
@@ -68,15 +69,15 @@ inline TViewCell ViewCellAt(const TViewOptions& options, bool hatch, const TBitm
     const THitLayer& hit = MapHit;
     TViewCell cell;
     if (options.show[TLayerId::Back] && back[c][r] != ChipNone)
-        cell.back = ChipRowsOf(back[c][r], &sheet);
+        cell.back = ChipRowsOf(back[c][r], pictures[TLayerId::Back]);
     if (options.show[TLayerId::Fore]) {
         if (fore[c][r] != ChipNone)
-            cell.fore = ChipRowsOf(fore[c][r], &sheet);
+            cell.fore = ChipRowsOf(fore[c][r], pictures[TLayerId::Fore]);
         else
             cell.hatch = hatch;
     }
     if (options.show[TLayerId::Hit] && hit[c][r] != HitNone)
-        cell.hit = ChipRowsOf(hit[c][r], HitChipBmp.get());
+        cell.hit = ChipRowsOf(hit[c][r], pictures[TLayerId::Hit]);
     cell.wholeChips = cell.back.WholeOrNone() && cell.fore.WholeOrNone() && cell.hit.WholeOrNone();
     return cell;
 }

@@ -1,6 +1,7 @@
 #include "render/ZoomedView.h"
 
 #include "platform/Canvas.h"
+#include "render/FadedChips.h"
 #include "render/FarView.h"
 #include "render/ViewAxis.h"
 #include "render/ViewCell.h"
@@ -58,6 +59,7 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
     const bool zoomedOut = place.zoom.out > 1;
     const TAxis across(place.left, place.zoom, ViewWidth, MapBack.Columns(), zoomedOut ? ScreenWidth : CellSize);
     const TAxis down(place.top, place.zoom, ViewHeight, MapBack.Rows(), zoomedOut ? ScreenHeight : CellSize);
+    const TByLayer<const TBitmap*> pictures = LayerPictures(options, *sheet);
     const bool hatch = HatchOn(options) && !zoomedOut;
     const uint8_t grid = options.showGrid ? view.NearestIndex(clGray) : 0;
 
@@ -75,7 +77,7 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
         gridColumns[x] = options.showGrid && across.line[size_t(x)] ? 0xFF : 0;
 
     if (zoomedOut)
-        DrawFar(view, across, down, options, *sheet, place);
+        DrawFar(view, across, down, options, pictures, place);
     // Zoomed in, the view rows that show the same stage row are the same, but for a grid line.
     int64_t lastStageRow = INT64_MIN;
     std::vector<TViewCell> cells(runBegins.size());
@@ -103,7 +105,7 @@ bool RenderView(TBitmap& view, const TViewOptions& options)
             if (r != cellsRow) { // the runs' cells, once for all the view rows of a cell row
                 for (size_t i = 0; i + 1 < runBegins.size(); ++i) {
                     const int32_t c = across.cell[size_t(runBegins[i])];
-                    cells[i] = c < 0 ? TViewCell{} : ViewCellAt(options, hatch, *sheet, c, r);
+                    cells[i] = c < 0 ? TViewCell{} : ViewCellAt(options, hatch, pictures, c, r);
                 }
                 cellsRow = r;
             }

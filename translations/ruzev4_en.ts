@@ -612,6 +612,10 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
         <source>ルール編集(&amp;E)...</source>
         <translation>&amp;Edit Rules...</translation>
     </message>
+    <message>
+        <source>編集中のレイヤーを強調(&amp;H)</source>
+        <translation>&amp;Highlight the Edit Layer</translation>
+    </message>
 </context>
 <context>
     <name>TLongWork</name>

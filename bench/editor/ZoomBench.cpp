@@ -1,7 +1,8 @@
 // The view redrawn at every zoom on the largest stage against today's redraw at zoom 1 (goal: at
 // most 1.5 times at every level, after an edit and scrolled by the wheel too), the first redraw
 // at a zoom, and one turn of the wheel over the window's view, which must take less than a
-// display frame (16 ms).
+// display frame (16 ms). The view with the edit layer highlighted against the plain one at 1 and
+// at 1/16 (goal: at most 1.5 times).
 #include "FilledStage.h"
 #include "DisplayFrame.h"
 #include "Ratios.h"
@@ -24,9 +25,18 @@ constexpr TViewOptions EveryLayer{.show = {true, true, true},
     .editLayer = TLayerId::Fore,
     .selectionTool = true};
 
+// The same with the edit layer highlighted: the background and the hit layer faded.
+constexpr TViewOptions Highlighted{.show = {true, true, true},
+    .showGrid = true,
+    .hatchFore = true,
+    .editLayer = TLayerId::Fore,
+    .highlightEdit = true,
+    .selectionTool = true};
+
 // The largest stage at a zoom with the view's middle on the stage's middle, drawn once; then the
 // view redrawn where moveView puts it, again and again.
-template <typename TMove> void Redraws(benchmark::State& state, TZoomLevel level, TMove moveView)
+template <typename TMove>
+void Redraws(benchmark::State& state, TZoomLevel level, TMove moveView, const TViewOptions& options = EveryLayer)
 {
     FillLargestStageForBench();
     SelRect = {500, 400, 520, 420};
@@ -38,10 +48,10 @@ template <typename TMove> void Redraws(benchmark::State& state, TZoomLevel level
     if (ViewZoomLevel == TZoomLevel::One)
         PutViewAtScreen(ViewPosX, ViewPosY);
     TBitmap view;
-    RenderView(view, EveryLayer);
+    RenderView(view, options);
     for (auto _ : state) {
         moveView(middle);
-        RenderView(view, EveryLayer);
+        RenderView(view, options);
         benchmark::DoNotOptimize(view.ScanLine(0));
     }
 }
@@ -59,6 +69,15 @@ BENCHMARK_CAPTURE(BM_RedrawAtZoom, out4, TZoomLevel::Out4)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, out8, TZoomLevel::Out8)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedrawAtZoom, whole, TZoomLevel::Whole)->Unit(benchmark::kMicrosecond);
+
+// The view redrawn where it is with the edit layer highlighted.
+void BM_RedrawHighlighted(benchmark::State& state, TZoomLevel level)
+{
+    Redraws(
+        state, level, [](const TViewPlace&) {}, Highlighted);
+}
+BENCHMARK_CAPTURE(BM_RedrawHighlighted, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedrawHighlighted, out16, TZoomLevel::Out16)->Unit(benchmark::kMicrosecond);
 
 // A redraw after the view moved by a turn of the wheel (an eighth of the view, down then up): what
 // was drawn before is found where it was, only the newly shown cells are composed.
@@ -153,6 +172,9 @@ int main(int argc, char** argv)
     for (const std::string level : {"out16", "whole"})
         goals.push_back({"redraw after an edit at " + level + " / at 1", "BM_RedrawAfterEdit/" + level,
             "BM_RedrawAfterEdit/1", 1.5});
+    for (const std::string level : {"1", "out16"})
+        goals.push_back({"highlighted redraw at " + level + " / plain at " + level, "BM_RedrawHighlighted/" + level,
+            "BM_RedrawAtZoom/" + level, 1.5});
     // Once after every change of zoom or of the chips' pixels shown: reported, under a frame.
     for (const std::string level : {"out2", "out8", "out16", "whole"})
         goals.push_back({"first redraw at " + level + " / a display frame of 16 ms", "BM_FirstRedraw/" + level,

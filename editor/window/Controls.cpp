@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <utility>
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
@@ -90,9 +91,11 @@ TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent), pictureSize_(bo
     FitToScale();
 }
 
-void TImage::ShowPicture(const TBitmap& picture)
+void TImage::ShowPicture(const TBitmap& picture) { ShowImage(picture.ToImage()); }
+
+void TImage::ShowImage(QImage picture)
 {
-    picture_ = picture.ToImage();
+    picture_ = std::move(picture);
     shownStale_ = true;
     white_ = false;
     repaint();

@@ -84,6 +84,8 @@ public:
     TImage(QWidget* parent, QRect bounds); // bounds: the place, and the picture's size
     // Shows an indexed picture (the stage view); repaints at once.
     void ShowPicture(const TBitmap& picture);
+    // Shows a picture already in screen colours; repaints at once.
+    void ShowImage(QImage picture);
     bool HasPicture() const { return !picture_.isNull(); }
     const QImage& Picture() const { return picture_; }
     // The drawing surface; made at the picture's size, in screen colours, white, on first use.

@@ -7,6 +7,7 @@
 #include "editor/window/ToolIcons.h"
 #include "files/DataFile.h"
 #include "render/MiniMap.h"
+#include "render/StageEdge.h"
 #include "render/ZoomedView.h"
 #include "stage/EditingState.h"
 #include "stage/History.h"
@@ -321,7 +322,8 @@ void TForm1::MapDraw()
     const TViewOptions options{.show = {CheckBack->Checked(), CheckFore->Checked(), CheckHit->Checked()},
         .showGrid = CheckGrid->Checked(),
         .hatchFore = CheckSpGrid->Checked(),
-        .editLayer = EditLayer()};
+        .editLayer = EditLayer(),
+        .highlightEdit = MenuHighlightEdit->isChecked()};
     // The rules window's preview is drawn from the stage as its rules would make it, which is then
     // put back as it was, last change first.
     const TCellChanges previewed = PreviewShownCells();
@@ -331,7 +333,7 @@ void TForm1::MapDraw()
     if (!drawn)
         return;
     ToolTable.Current().DrawOver(view);
-    ImgBack->ShowPicture(view);
+    ImgBack->ShowImage(ViewImage(view));
 }
 
 void TForm1::MiniMapDraw() { LblMiniMap->SetCaption(MiniMapText()); }

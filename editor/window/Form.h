@@ -130,6 +130,7 @@ public:
     QAction* MenuShowHit;
     QAction* MenuShowGrid;
     QAction* MenuHatch;
+    QAction* MenuHighlightEdit; // the layers not edited faded; off at start
     QAction* MenuZoomIn;
     QAction* MenuZoomOut;
     QAction* MenuZoomOne;

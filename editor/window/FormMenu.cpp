@@ -87,6 +87,8 @@ void TForm1::CreateMenus()
     MenuShowHit = AddBoxItem(view, Qt::Key_F3, CheckHit);
     MenuShowGrid = AddBoxItem(view, Qt::Key_F4, CheckGrid);
     MenuHatch = AddBoxItem(view, Qt::Key_F5, CheckSpGrid);
+    MenuHighlightEdit = AddItem(view, {}, Qt::Key_H, [this] { MapDraw(); });
+    MenuHighlightEdit->setCheckable(true);
     view->addSeparator();
     MenuZoomIn = AddItem(view, {}, QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomInClick(); });
     // Ctrl++ is Ctrl+Shift+= on most keyboards; Ctrl+= works without Shift.
@@ -102,7 +104,7 @@ void TForm1::CreateMenus()
     MenuAutosaveFailed = view->addAction(QString());
     MenuAutosaveFailed->setEnabled(false);
     MenuAutosaveFailed->setVisible(false);
-    keyedItems_ << MenuZoomIn << MenuZoomOut << MenuZoomOne << MenuZoomWhole;
+    keyedItems_ << MenuHighlightEdit << MenuZoomIn << MenuZoomOut << MenuZoomOne << MenuZoomWhole;
     view->addSeparator();
     // The language: one of two, shown checked; the choice takes effect at once.
     MenuLanguage = view->addMenu(QString());
@@ -158,6 +160,7 @@ void TForm1::RetranslateMenus()
     MenuShowHit->setText(CheckHit->text());
     MenuShowGrid->setText(CheckGrid->text());
     MenuHatch->setText(CheckSpGrid->text());
+    MenuHighlightEdit->setText(tr("編集中のレイヤーを強調(&H)"));
     MenuZoomIn->setText(tr("拡大(&I)"));
     MenuZoomOut->setText(tr("縮小(&O)"));
     MenuZoomOne->setText(tr("等倍(&1)"));

@@ -169,7 +169,8 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                            "選択解除(&N) Esc"),
             QStringLiteral(
                 "表示(&V): 背景を表示する F1, 前景を表示する F2, 当たり判定を表示する F3, グリッドを表示する F4, "
-                "前景編集時に背景網掛け F5, 拡大(&I) Ctrl++, 縮小(&O) Ctrl+-, 等倍(&1) Ctrl+0, 全体表示(&W) Ctrl+9, "
+                "前景編集時に背景網掛け F5, 編集中のレイヤーを強調(&H) H, "
+                "拡大(&I) Ctrl++, 縮小(&O) Ctrl+-, 等倍(&1) Ctrl+0, 全体表示(&W) Ctrl+9, "
                 "表示倍率: 1, 言語"),
             QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, "
                            "左右反転(&X) X, 上下反転(&Y) Y, ルールを読み込む(&L)..., 自動タイル(&A), "
@@ -178,6 +179,34 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
 }
 
 class MenuKeyTest : public ShownEditorTest { };
+
+// H fades the layers not edited, off at start; H again shows the view as it was.
+TEST_F(MenuKeyTest, KeyHHighlightsTheEditLayerAndAgainShowsTheViewAsBefore)
+{
+    // Every chip's pixels one index of its own, chips in the background only, the foreground edited.
+    MapChipBmp = std::make_unique<TBitmap>(256, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            MapChipBmp->ScanLine(y)[x] = uint8_t(100 + ((y / 16) * 16 + x / 16) % 64);
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r) {
+            MapBack[c][r] = uint16_t((c + r) % 64);
+            MapFore[c][r] = ChipNone;
+            MapHit[c][r] = HitNone;
+        }
+    form->RadioEdit->SetItemIndex(int(TLayerId::Fore));
+    form->MapDraw();
+    const QImage plain = form->ImgBack->Picture();
+    EXPECT_FALSE(form->MenuHighlightEdit->isChecked());
+
+    Key(Qt::Key_H);
+    EXPECT_TRUE(form->MenuHighlightEdit->isChecked());
+    EXPECT_NE(form->ImgBack->Picture(), plain); // the background faded
+
+    Key(Qt::Key_H);
+    EXPECT_FALSE(form->MenuHighlightEdit->isChecked());
+    EXPECT_EQ(form->ImgBack->Picture(), plain);
+}
 
 TEST_F(MenuKeyTest, KeysWorkFromAnyControlButTypingInTheSizeFieldsStaysTyping)
 {
