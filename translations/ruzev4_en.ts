@@ -620,6 +620,10 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
         <source>ルール編集(&amp;E)...</source>
         <translation>&amp;Edit Rules...</translation>
     </message>
+    <message>
+        <source>ランダム(&amp;D)</source>
+        <translation>Ran&amp;dom</translation>
+    </message>
 </context>
 <context>
     <name>TLongWork</name>

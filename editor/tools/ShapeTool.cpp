@@ -52,7 +52,11 @@ void TShapeTool::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
     const TLayerId layer = host_.EditLayer();
     TCellChanges changes;
-    if (Stamping(drag)) {
+    if (!drag.press.Ctrl && StampRandomCovers(layer)) {
+        for (const TCell cell : Cells(drag))
+            if (const std::optional<TCellChange> change = WriteLayerCell(layer, cell, RandomStampValue()))
+                changes.push_back(*change);
+    } else if (Stamping(drag)) {
         TStampStroke stroke;
         stroke.Begin();
         for (const TCell cell : Cells(drag)) {
@@ -73,7 +77,8 @@ void TShapeTool::DrawOver(TBitmap& view) const
 {
     if (!drag_)
         return;
-    if (drag_->press.Ctrl) {
+    // While erasing, or putting values drawn only at the release, the cells are framed.
+    if (drag_->press.Ctrl || StampRandomCovers(host_.EditLayer())) {
         for (const TCell cell : FramedCells(*drag_))
             DrawCellFrame(view, {cell.column, cell.row, cell.column + 1, cell.row + 1}, EraseColour);
         return;
@@ -93,7 +98,7 @@ void TShapeTool::Leave() { drag_.reset(); }
 
 bool TShapeTool::Stamping(const TShapeDrag& drag) const
 {
-    return PutsStamp() && !drag.press.Ctrl && StampCovers(host_.EditLayer());
+    return PutsStamp() && !drag.press.Ctrl && StampCovers(host_.EditLayer()) && !StampRandom;
 }
 
 void TShapeTool::DrawPreview(TBitmap& view, const TShapeDrag& drag) const

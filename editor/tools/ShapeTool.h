@@ -3,7 +3,8 @@
 // nearest to the pointer draws the shape over the view, and the release puts the pen's value in
 // its cells (Ctrl at the press: the empty value) as one step. Escape or the right button during
 // the drag ends it without a change. The shape itself, and whether the stamp's block goes down at
-// each of its cells, is the tool's own.
+// each of its cells, is the tool's own. With ランダム on and a block stamp, each cell gets one of
+// the block's values at random instead.
 #include "editor/tools/Tool.h"
 #include "stage/LayerCell.h"
 
@@ -32,7 +33,8 @@ protected:
 
     // The shape's cells, which may lie off the stage.
     virtual std::vector<TCell> Cells(const TShapeDrag& drag) const = 0;
-    // The cells framed while erasing, where a preview of the empty value would show nothing.
+    // The cells framed while erasing, where a preview of the empty value would show nothing, and
+    // while the values are drawn at random.
     virtual std::vector<TCell> FramedCells(const TShapeDrag& drag) const { return Cells(drag); }
     // The name of the step the release records.
     virtual const QString& Step() const = 0;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 #include <variant>
 
 // Calls in failures as text.
@@ -142,6 +143,7 @@ protected:
         ResetModule();
         InitStartupStage(); // 32 x 28 empty cells, chips 0
         ClearSelection();
+        StampRandom = false;
         host.table = &table;
     }
 
@@ -219,6 +221,12 @@ const TToolCase Cases[] = {
         },
         {TPress{mbLeft, {1, 1}}, TDrag{{2, 1}}, TRelease{mbLeft, {2, 1}}},
         {"stroke: back 1,1 65535>0; back 2,1 65535>1", "stroke: back 3,1 65535>1"}},
+    {"PenWithRandomAndACellStampPaintsTheChip", TToolId::Pen, TLayerId::Back,
+        [] {
+            StampRandom = true;
+            CurMapChip = 7;
+        },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}}, {"stroke: back 1,1 65535>7"}},
     {"PenShowsTheStampUnderThePointerAndHidesItWhenItLeaves", TToolId::Pen, TLayerId::Back,
         [] {
             TakeStampFromSheet({0, 0, 2, 1});
@@ -420,6 +428,47 @@ TEST(ToolTableTest, ChoosingAToolEndsThePasteAndWhatTheToolBefore)
     EXPECT_FALSE(table.Pasting());
     EXPECT_TRUE(table.Holds(TToolId::Pen));
     EXPECT_TRUE(table.Paste().Block().Empty());
+}
+
+// ランダム with a block stamp: the line and the pen put one of the block's chips at each cell, the
+// pen each cell once a stroke, and never the block around it.
+TEST(RandomStampTest, LineAndPenPutOneChipOfTheBlockAtEachCell)
+{
+    ResetModule();
+    InitStartupStage();
+    TFakeHost host;
+    TToolTable table{host};
+    host.table = &table;
+    TakeStampFromSheet({0, 0, 2, 1}); // chips 0 and 1
+    StampRandom = true;
+    SeedStampRandom(1);
+
+    table.Choose(*table.IndexOf(TToolId::Line));
+    table.Current().MouseDown(mbLeft, {}, PixelOf(1), PixelOf(1));
+    table.Current().MouseUp(mbLeft, {}, PixelOf(20), PixelOf(1));
+    ASSERT_EQ(host.calls.size(), 2);
+    EXPECT_TRUE(host.calls[1].startsWith(QStringLiteral("直線: back 1,1 65535>")));
+    std::set<uint16_t> chips;
+    for (int32_t column = 1; column <= 20; ++column)
+        chips.insert(MapBack[column][1]);
+    EXPECT_EQ(chips, (std::set<uint16_t>{0, 1}));
+    EXPECT_EQ(MapBack[21][1], ChipNone);
+
+    host.calls.clear();
+    table.Choose(*table.IndexOf(TToolId::Pen));
+    TTool& pen = table.Current();
+    pen.MouseDown(mbLeft, {}, PixelOf(5), PixelOf(5));
+    for (const int32_t column : {6, 6, 7, 6}) {
+        MovePointerTo(PixelOf(column), PixelOf(5));
+        pen.MouseMove({.Left = true}, PixelOf(column), PixelOf(5));
+    }
+    pen.MouseUp(mbLeft, {}, PixelOf(6), PixelOf(5));
+    EXPECT_EQ(host.calls.size(), 3) << host.calls.join(QStringLiteral(" | ")).toStdString();
+    for (const int32_t column : {5, 6, 7})
+        EXPECT_LE(MapBack[column][5], 1);
+    EXPECT_EQ(MapBack[8][5], ChipNone);
+    EXPECT_EQ(MapBack[5][6], ChipNone);
+    StampRandom = false;
 }
 
 } // namespace
