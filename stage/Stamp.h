@@ -25,8 +25,9 @@ struct TStamp {
 
 inline TStamp PenStamp;
 
-// ランダム: where the stamp is a block the pen and the line and ellipse put one of its values at
-// each cell, drawn at random, instead of the whole block. A stamp of one cell is unchanged by it.
+// ランダム: where the stamp is a block, the pen, the line, the ellipse, the rectangle and the bucket
+// put one of its values at each cell, drawn at random, instead of the whole block. A stamp of one
+// cell is unchanged by it.
 inline bool StampRandom = false;
 
 // The pen puts a block down on this edit layer: the stamp has more than one cell and holds values

@@ -113,6 +113,15 @@ constexpr TShiftState Alt{.Alt = true};
 constexpr TShiftState NoButton{};
 constexpr TShiftState Shift{.Shift = true};
 
+// ランダム on, with a stamp of two cells that both hold chip 3.
+void RandomStampOfChipThree()
+{
+    PenStamp.width = 2;
+    PenStamp.height = 1;
+    PenStamp.values = {3, 3};
+    StampRandom = true;
+}
+
 struct TToolCase {
     const char* name;
     // The tool, or the paste's preview of a block of chips 4 and 5 across (the selection tool's).
@@ -386,6 +395,19 @@ const TToolCase Cases[] = {
         {"redraw", "楕円: fore 0,0 5>65535; fore 0,1 5>65535"}},
     {"EllipseEndsOnEscapeWithoutAChange", TToolId::Ellipse, TLayerId::Back, [] {},
         {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
+
+    // ランダム with a block of one chip twice: the value is sure, the way it goes down is what shows.
+    {"RandomRectanglePutsCellByCell", TToolId::Rectangle, TLayerId::Back, [] { RandomStampOfChipThree(); },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {2, 1}}},
+        {"redraw", "矩形塗りつぶし: back 1,1 65535>3; back 2,1 65535>3"}},
+    {"RandomFillPutsTheRegionCellByCell", TToolId::Fill, TLayerId::Back,
+        [] {
+            RandomStampOfChipThree();
+            SelRect = {0, 0, 1, 2};
+        },
+        {TPress{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 0,0 65535>3; back 0,1 65535>3"}},
+    {"RandomEllipsePutsOneChipACell", TToolId::Ellipse, TLayerId::Back, [] { RandomStampOfChipThree(); },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 2}}}, {"redraw", "楕円: back 1,1 65535>3; back 1,2 65535>3"}},
 
     // The paste's preview.
     {"PasteFollowsThePointerAndALeftClickPutsItDown", ChipsFourAndFive(), TLayerId::Back, [] {},
