@@ -3,11 +3,14 @@
 #include "platform/Bitmap.h"
 #include "render/StageView.h"
 #include "stage/PenEdit.h"
+#include "stage/Shapes.h"
 #include "stage/Stage.h"
 #include "stage/Stamp.h"
+#include "stage/StepNames.h"
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -70,7 +73,7 @@ void TShapeTool::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
                 changes.push_back(*change);
     }
     // Recorded and redrawn also when no cell changed: the preview goes.
-    host_.ApplyCells(Step(), std::move(changes));
+    host_.ApplyCells(shape_ == TShape::Line ? StepName::Line : StepName::Ellipse, std::move(changes));
 }
 
 void TShapeTool::DrawOver(TBitmap& view) const
@@ -98,7 +101,7 @@ void TShapeTool::Leave() { drag_.reset(); }
 
 bool TShapeTool::Stamping(const TShapeDrag& drag) const
 {
-    return PutsStamp() && !drag.press.Ctrl && StampCovers(host_.EditLayer()) && !StampRandom;
+    return shape_ == TShape::Line && !drag.press.Ctrl && StampCovers(host_.EditLayer()) && !StampRandom;
 }
 
 void TShapeTool::DrawPreview(TBitmap& view, const TShapeDrag& drag) const
@@ -133,6 +136,33 @@ void TShapeTool::DrawPreview(TBitmap& view, const TShapeDrag& drag) const
             }
     const bool hit = stamping ? PenStamp.hit : layer == TLayerId::Hit;
     DrawBlockPreview(view, {values.data(), width, height, hit, true}, shown.Left, shown.Top);
+}
+
+std::vector<TCell> TShapeTool::Cells(const TShapeDrag& drag) const
+{
+    if (shape_ == TShape::Line)
+        return LineCells(drag.anchor, drag.end);
+    return EllipseCells(Box(drag), drag.press.Alt);
+}
+
+std::vector<TCell> TShapeTool::FramedCells(const TShapeDrag& drag) const
+{
+    if (shape_ == TShape::Line)
+        return LineCells(drag.anchor, drag.end);
+    return EllipseCells(Box(drag), true);
+}
+
+TRect TShapeTool::Box(const TShapeDrag& drag)
+{
+    if (!drag.shift)
+        return CellsSpanning(drag.anchor, drag.end);
+    // The square's far corner lies toward the pointer; it may reach beyond the stage, whose cells
+    // are left alone.
+    const int32_t dColumns = drag.end.column - drag.anchor.column, dRows = drag.end.row - drag.anchor.row;
+    const int32_t side = std::max(std::abs(dColumns), std::abs(dRows));
+    const TCell corner{
+        drag.anchor.column + (dColumns < 0 ? -side : side), drag.anchor.row + (dRows < 0 ? -side : side)};
+    return CellsSpanning(drag.anchor, corner);
 }
 
 void TShapeTool::Cancel()
