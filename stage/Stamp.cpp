@@ -3,6 +3,17 @@
 #include "stage/BlockWrite.h"
 
 #include <algorithm>
+#include <random>
+
+namespace {
+
+std::mt19937& StampDraws()
+{
+    static std::mt19937 draws{std::random_device{}()};
+    return draws;
+}
+
+} // namespace
 
 bool StampCovers(TLayerId layer)
 {
@@ -10,6 +21,16 @@ bool StampCovers(TLayerId layer)
     return block &&
         (layer == TLayerId::Hit ? PenStamp.hit : !PenStamp.hit && (layer == TLayerId::Back || layer == TLayerId::Fore));
 }
+
+bool StampRandomCovers(TLayerId layer) { return StampRandom && StampCovers(layer); }
+
+uint16_t RandomStampValue()
+{
+    std::uniform_int_distribution<size_t> cell(0, PenStamp.values.size() - 1);
+    return PenStamp.values[cell(StampDraws())];
+}
+
+void SeedStampRandom(uint32_t seed) { StampDraws().seed(seed); }
 
 bool DropStamp()
 {

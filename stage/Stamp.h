@@ -25,10 +25,25 @@ struct TStamp {
 
 inline TStamp PenStamp;
 
+// ランダム: where the stamp is a block, the pen, the line, the ellipse, the rectangle and the bucket
+// put one of its values at each cell, drawn at random, instead of the whole block. A stamp of one
+// cell is unchanged by it.
+inline bool StampRandom = false;
+
 // The pen puts a block down on this edit layer: the stamp has more than one cell and holds values
 // of the layer's kind (chips for the background and foreground, hit values for the hit layer).
 // Elsewhere the pen paints the current chip.
 bool StampCovers(TLayerId layer);
+
+// ランダム is on and the stamp covers the layer: each cell gets RandomStampValue.
+bool StampRandomCovers(TLayerId layer);
+
+// One of the stamp's values at random, every cell of the block as likely as another, so that a
+// value the block holds k times is k times as likely. The stamp must be a block.
+uint16_t RandomStampValue();
+
+// Starts the draws afresh from a seed, so that a run can be repeated.
+void SeedStampRandom(uint32_t seed);
 
 // The stamp becomes one cell again. True when it was a block.
 bool DropStamp();

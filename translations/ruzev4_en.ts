@@ -264,6 +264,14 @@ See &apos;%1 --help&apos;.
         <source>ルールを全体に適用</source>
         <translation>Apply Rules to the Whole Stage</translation>
     </message>
+    <message>
+        <source>直線</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>楕円</source>
+        <translation>Ellipse</translation>
+    </message>
 </context>
 <context>
     <name>TFileDialog</name>
@@ -616,6 +624,10 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
         <source>編集中のレイヤーを強調(&amp;H)</source>
         <translation>&amp;Highlight the Edit Layer</translation>
     </message>
+    <message>
+        <source>ランダム(&amp;D)</source>
+        <translation>Ran&amp;dom</translation>
+    </message>
 </context>
 <context>
     <name>TLongWork</name>
@@ -716,6 +728,14 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
     <message>
         <source>矩形塗りつぶし(&amp;R)</source>
         <translation>&amp;Rectangle Fill</translation>
+    </message>
+    <message>
+        <source>直線(&amp;L)</source>
+        <translation>Li&amp;ne</translation>
+    </message>
+    <message>
+        <source>楕円(&amp;E)</source>
+        <translation>Ell&amp;ipse</translation>
     </message>
 </context>
 <context>

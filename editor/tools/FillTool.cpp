@@ -5,6 +5,7 @@
 #include "stage/Fill.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 #include "stage/StepNames.h"
 #include "stage/WorkCost.h"
 
@@ -17,7 +18,12 @@ void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     // The start-up selection (0, 0, 0, 0) is valid but holds no cell: it bounds nothing.
     const bool selected = SelectionValid(SelRect) && SelRect.Right > SelRect.Left && SelRect.Bottom > SelRect.Top;
     const std::optional<TRect> within = selected ? std::optional<TRect>(SelRect) : std::nullopt;
-    const uint16_t value = shift.Ctrl ? EmptyValue(layer) : PenValue(layer);
+    // With values drawn at random the region is found for a value other than the cell's, and each
+    // of its cells gets its own value once it is found.
+    const bool random = !shift.Ctrl && StampRandomCovers(layer);
+    const uint16_t value = random ? uint16_t(ReadLayerCell(layer, *cell).value_or(0) ^ 1)
+        : shift.Ctrl              ? EmptyValue(layer)
+                                  : PenValue(layer);
     // The region is found aside (on its own thread on a large stage), then put in place at once.
     const int64_t cells =
         within ? int64_t(within->Right - within->Left) * (within->Bottom - within->Top) : StageCells();
@@ -26,7 +32,15 @@ void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
             StepName::Fill, cells * WorkCost::Fill, [&] { change = FindFillRegion(layer, *cell, value, within); }))
         return;
     // A click that changes nothing adds no step and leaves the view as it is.
-    if (change) {
+    if (change && random) {
+        TCellChanges changes;
+        change->cells.ForEachRun([&](int32_t column, int32_t top, int32_t bottom) {
+            for (int32_t row = top; row < bottom; ++row)
+                if (const std::optional<TCellChange> put = WriteLayerCell(layer, {column, row}, RandomStampValue()))
+                    changes.push_back(*put);
+        });
+        host_.ApplyCells(StepName::Fill, std::move(changes));
+    } else if (change) {
         PutRegionAfter(*change);
         host_.ApplyRegion(StepName::Fill, std::move(*change));
     }

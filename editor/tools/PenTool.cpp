@@ -26,6 +26,14 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const TLayerId layer = host_.EditLayer();
     switch (button) {
     case mbLeft:
+        if (!shift.Ctrl && StampRandomCovers(layer)) {
+            stroke_.First(cell->column, cell->row);
+            if (const auto change = WriteLayerCell(layer, *cell, RandomStampValue()))
+                host_.ApplyStrokeCell(*change);
+            else
+                host_.Redraw();
+            break;
+        }
         if (!shift.Ctrl && StampCovers(layer)) {
             // Redrawn also when no cell changed, as a press of the pen is.
             host_.ApplyStrokeCells(PutStamp(layer, cell->column, cell->row, stroke_));
@@ -40,7 +48,7 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     case mbRight: {
         // The pick shows in its palette; the stage view stays as it is, unless it showed a stamp
         // that the single chip now replaces.
-        const bool hadPreview = StampCovers(layer) && pointer_;
+        const bool hadPreview = ShowsBlock(layer) && pointer_;
         const bool hadBlock = DropStamp();
         pickAnchor_ = *cell;
         picked_.reset();
@@ -65,7 +73,7 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
     const TLayerId layer = host_.EditLayer();
     const TCell cell = PointerCell();
     const bool stamp = StampCovers(layer);
-    const bool previewMoved = stamp && pointer_ != cell;
+    const bool previewMoved = ShowsBlock(layer) && pointer_ != cell;
     pointer_ = cell;
     if (pickAnchor_ && shift.Right) {
         const TRect block = PickedBlock(x, y);
@@ -81,7 +89,14 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
         return;
     }
     if (shift.Left && !shift.Ctrl) {
-        if (stamp) {
+        if (StampRandomCovers(layer)) {
+            // Each cell drawn once a stroke, however long the pointer stays on it.
+            if (stroke_.First(cell.column, cell.row))
+                if (const auto change = WriteLayerCell(layer, cell, RandomStampValue())) {
+                    host_.ApplyStrokeCell(*change);
+                    return;
+                }
+        } else if (stamp) {
             const TCellChanges changes = PutStamp(layer, cell.column, cell.row, stroke_);
             if (!changes.empty()) {
                 host_.ApplyStrokeCells(changes);
@@ -115,13 +130,13 @@ void TPenTool::DrawOver(TBitmap& view) const
 {
     if (picked_)
         DrawCellFrame(view, *picked_, PickColour);
-    else if (pointer_ && StampCovers(host_.EditLayer()))
+    else if (pointer_ && ShowsBlock(host_.EditLayer()))
         DrawStampPreview(view, pointer_->column, pointer_->row);
 }
 
 void TPenTool::MouseLeave()
 {
-    const bool shown = pointer_ && StampCovers(host_.EditLayer());
+    const bool shown = pointer_ && ShowsBlock(host_.EditLayer());
     pointer_.reset();
     if (shown && !picked_)
         host_.Redraw();
@@ -140,3 +155,5 @@ TRect TPenTool::PickedBlock(int x, int y) const
 {
     return CellsSpanning(*pickAnchor_, NearestCellToViewPixel(x, y).value_or(*pickAnchor_));
 }
+
+bool TPenTool::ShowsBlock(TLayerId layer) { return StampCovers(layer) && !StampRandom; }

@@ -6,7 +6,9 @@
 // With a block stamp (stage/Stamp) the left button puts the whole block down, its top-left cell
 // under the pointer, and a drag puts it down at every cell the pointer reaches, no cell twice in
 // one stroke; the block shows translucent under the pointer before the press. A right drag picks
-// the block of cells it spans as the stamp, framed while it lasts.
+// the block of cells it spans as the stamp, framed while it lasts. With ランダム on, each cell the
+// stroke reaches gets one of the block's values at random instead, once a stroke, and no block
+// shows.
 #include "editor/tools/Tool.h"
 #include "stage/LayerCell.h"
 #include "stage/Stamp.h"
@@ -26,6 +28,8 @@ public:
 private:
     // The block from the pick's first cell to the stage's cell nearest to the pointer.
     TRect PickedBlock(int x, int y) const;
+    // The block shows under the pointer: it goes down whole.
+    static bool ShowsBlock(TLayerId layer);
 
     TStampStroke stroke_;
     // Where the pointer is over the view, for the stamp's preview; none once it has left.

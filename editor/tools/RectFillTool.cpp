@@ -4,9 +4,11 @@
 #include "stage/Fill.h"
 #include "stage/PenEdit.h"
 #include "stage/Stage.h"
+#include "stage/Stamp.h"
 #include "stage/StepNames.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +50,16 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
     const TRect rect = Spanned();
     anchor_.reset();
     const TLayerId layer = host_.EditLayer();
+    if (!erase_ && StampRandomCovers(layer)) {
+        // Each cell its own value: cell by cell, the view redrawn also when none changed.
+        TCellChanges changes;
+        for (int32_t column = std::max(rect.Left, 0); column < std::min(rect.Right, MapBack.Columns()); ++column)
+            for (int32_t row = std::max(rect.Top, 0); row < std::min(rect.Bottom, MapBack.Rows()); ++row)
+                if (const std::optional<TCellChange> change = WriteLayerCell(layer, {column, row}, RandomStampValue()))
+                    changes.push_back(*change);
+        host_.ApplyCells(StepName::FillRectangle, std::move(changes));
+        return;
+    }
     if (auto change = FillRectangle(layer, rect, erase_ ? EmptyValue(layer) : PenValue(layer)))
         host_.ApplyRegion(StepName::FillRectangle, std::move(*change));
     else

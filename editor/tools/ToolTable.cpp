@@ -4,6 +4,7 @@
 #include "editor/tools/PenTool.h"
 #include "editor/tools/RectFillTool.h"
 #include "editor/tools/SelectionTool.h"
+#include "editor/tools/ShapeTool.h"
 
 TToolTable::TToolTable(TToolHost& host) : paste_(host)
 {
@@ -18,6 +19,10 @@ TToolTable::TToolTable(TToolHost& host) : paste_(host)
     add(TToolId::Fill, std::make_unique<TFillTool>(host), QT_TRANSLATE_NOOP("TToolTable", "塗りつぶし(&F)"), Qt::Key_F);
     add(TToolId::Rectangle, std::make_unique<TRectFillTool>(host),
         QT_TRANSLATE_NOOP("TToolTable", "矩形塗りつぶし(&R)"), Qt::Key_R);
+    add(TToolId::Line, std::make_unique<TShapeTool>(host, TShape::Line), QT_TRANSLATE_NOOP("TToolTable", "直線(&L)"),
+        Qt::Key_L);
+    add(TToolId::Ellipse, std::make_unique<TShapeTool>(host, TShape::Ellipse),
+        QT_TRANSLATE_NOOP("TToolTable", "楕円(&E)"), Qt::Key_E);
 }
 
 std::optional<size_t> TToolTable::IndexOf(TToolId id) const

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-enum class TToolId { Pen, Selection, Fill, Rectangle };
+enum class TToolId { Pen, Selection, Fill, Rectangle, Line, Ellipse };
 
 struct TToolEntry {
     TToolId id;

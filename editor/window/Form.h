@@ -142,6 +142,7 @@ public:
     QAction* MenuEnglish;
     QAction* MenuFlipLeftRight; // ツール, after the tools
     QAction* MenuFlipUpDown;
+    QAction* MenuRandom; // the stamp's chips one at a time, at random (stage/Stamp.h)
     QAction* MenuLoadRules; // ツール, the auto-tiling rules
     QAction* MenuAutoTile;
     QAction* MenuApplyRules;

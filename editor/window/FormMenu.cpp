@@ -178,6 +178,7 @@ void TForm1::RetranslateMenus()
         Tools[index].menuItem->setText(QCoreApplication::translate("TToolTable", ToolTable[index].menuText));
     MenuFlipLeftRight->setText(tr("左右反転(&X)"));
     MenuFlipUpDown->setText(tr("上下反転(&Y)"));
+    MenuRandom->setText(tr("ランダム(&D)"));
     MenuLoadRules->setText(tr("ルールを読み込む(&L)..."));
     MenuAutoTile->setText(tr("自動タイル(&A)"));
     MenuApplyRules->setText(tr("ルールを全体に適用(&G)"));
@@ -234,7 +235,12 @@ void TForm1::CreateTools(QMenu* menu)
     };
     MenuFlipLeftRight = AddItem(menu, {}, Qt::Key_X, [flip] { flip(true); });
     MenuFlipUpDown = AddItem(menu, {}, Qt::Key_Y, [flip] { flip(false); });
-    keyedItems_ << MenuFlipLeftRight << MenuFlipUpDown;
+    MenuRandom = AddItem(menu, {}, Qt::Key_D, [this] {
+        StampRandom = MenuRandom->isChecked();
+        MapDraw(); // the stamp's preview comes or goes
+    });
+    MenuRandom->setCheckable(true);
+    keyedItems_ << MenuFlipLeftRight << MenuFlipUpDown << MenuRandom;
 
     // Auto-tiling (FormRules.cpp).
     menu->addSeparator();

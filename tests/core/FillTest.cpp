@@ -443,6 +443,30 @@ TEST(Stamp, BlocksFromTheSheetAndFromTheLayerAndWhereTheyApply)
     EXPECT_FALSE(StampCovers(TLayerId::Hit));
 }
 
+TEST(Stamp, RandomValuesComeAsOftenAsTheBlockHoldsThem)
+{
+    PenStamp = {};
+    PenStamp.width = 2;
+    PenStamp.height = 2;
+    PenStamp.values = {4, 4, 9, 4};
+    StampRandom = true;
+    EXPECT_TRUE(StampRandomCovers(TLayerId::Back));
+    EXPECT_FALSE(StampRandomCovers(TLayerId::Hit));
+    SeedStampRandom(7);
+    std::map<uint16_t, int> drawn;
+    const int draws = 8000;
+    for (int i = 0; i < draws; ++i)
+        ++drawn[RandomStampValue()];
+    EXPECT_EQ(drawn.size(), 2u);
+    // 6000 fours expected; the spread of the count is about 39.
+    EXPECT_NEAR(drawn[4], draws * 3 / 4, 250);
+    EXPECT_EQ(drawn[4] + drawn[9], draws);
+
+    PenStamp = {};
+    EXPECT_FALSE(StampRandomCovers(TLayerId::Back)) << "a stamp of one cell is not drawn at random";
+    StampRandom = false;
+}
+
 TEST(Stamp, FlipsReorderTheCellsAndTwiceGiveTheStampBack)
 {
     FreshStage();

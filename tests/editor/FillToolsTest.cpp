@@ -1,4 +1,4 @@
-// The bucket, the rectangle and the pen's stamp through the window's real handlers: the keys
+// The bucket, the rectangle, the line, the ellipse and the pen's stamp through the window's real handlers: the keys
 // that choose them, what a click or a drag fills, the frames and the preview over the view, the
 // blocks chosen on the palette or picked from the stage, and each edit as one step of the
 // history.
@@ -245,6 +245,64 @@ TEST_F(FillToolsTest, TheRectangleFramesItsDragFillsOnReleaseAndEndsOnEscapeOrTh
     StageHistory().Clear();
     Drag({At(30, 26), At(31, 27)}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(StageHistory().Count(), 0);
+}
+
+TEST_F(FillToolsTest, TheLineShowsItsChipsWhileDraggedAndPutsThemDownAsOneStep)
+{
+    Key(Qt::Key_L);
+    CurMapChip = 9;
+    const TStageLayers empty = TStageLayers::OfStage();
+
+    // The line from (2, 2) to (6, 4) shows translucent, and no cell changes yet.
+    Mouse::Press(form->ImgBack, Qt::LeftButton, At(2, 2));
+    Mouse::Move(form->ImgBack, At(6, 4), Qt::LeftButton);
+    EXPECT_EQ(ViewPixel(33, 32), ChipColour(9)); // (2, 2)
+    EXPECT_EQ(ViewPixel(32, 32), Backdrop);
+    EXPECT_EQ(ViewPixel(97, 64), ChipColour(9)); // (6, 4)
+    EXPECT_EQ(ViewPixel(33, 64), Backdrop); // (2, 4): off the line
+    EXPECT_EQ(TStageLayers::OfStage(), empty);
+    Mouse::Release(form->ImgBack, Qt::LeftButton, At(6, 4));
+    TStageLayers expected = empty;
+    for (const TCell cell : {TCell{2, 2}, TCell{3, 3}, TCell{4, 3}, TCell{5, 4}, TCell{6, 4}})
+        expected.back[cell.column][cell.row] = 9;
+    EXPECT_EQ(TStageLayers::OfStage(), expected);
+    ExpectOneStepThatUndoes(empty, QStringLiteral("直線"));
+
+    // Escape during the drag: no change, no step.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    StageHistory().Clear();
+    Mouse::Press(form->ImgBack, Qt::LeftButton, At(2, 2));
+    Mouse::Move(form->ImgBack, At(6, 4), Qt::LeftButton);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(ViewPixel(33, 32), Backdrop);
+    Mouse::Release(form->ImgBack, Qt::LeftButton, At(6, 4));
+    EXPECT_EQ(TStageLayers::OfStage(), empty);
+    EXPECT_EQ(StageHistory().Count(), 0);
+}
+
+TEST_F(FillToolsTest, TheEllipseWithShiftIsACircleAndWithCtrlFramesTheCellsItErases)
+{
+    Key(Qt::Key_E);
+    CurMapChip = 9;
+    const TStageLayers empty = TStageLayers::OfStage();
+    // Shift held at the release: the box from (0, 0) toward (2, 6) becomes 7 x 7.
+    Mouse::Press(form->ImgBack, Qt::LeftButton, At(0, 0));
+    Mouse::Move(form->ImgBack, At(2, 6), Qt::LeftButton, Qt::ShiftModifier);
+    Mouse::Release(form->ImgBack, Qt::LeftButton, At(2, 6), Qt::ShiftModifier);
+    EXPECT_EQ(MapBack[6][3], 9);
+    EXPECT_EQ(MapBack[3][6], 9);
+    EXPECT_EQ(MapBack[0][0], ChipNone);
+    ExpectOneStepThatUndoes(empty, QStringLiteral("楕円"));
+
+    // Ctrl at the press: the cells to be emptied are framed in yellow.
+    const QRgb yellow = OnView(qRgb(255, 255, 0));
+    Mouse::Press(form->ImgBack, Qt::LeftButton, At(0, 0), Qt::ControlModifier);
+    Mouse::Move(form->ImgBack, At(6, 6), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(ViewPixel(3 * 16, 0), yellow); // (3, 0), on the outline
+    EXPECT_NE(ViewPixel(0, 0), yellow); // the corner, outside
+    Mouse::Release(form->ImgBack, Qt::LeftButton, At(6, 6), Qt::ControlModifier);
+    EXPECT_EQ(MapBack[6][3], ChipNone);
+    EXPECT_NE(ViewPixel(3 * 16, 0), yellow);
 }
 
 TEST_F(FillToolsTest, ALeftDragOverThePaletteChoosesABlockFramedAsTheCurrentChip)

@@ -122,6 +122,8 @@ TEST_F(MenuTest, EveryItemAndKeyRunsWhatItsButtonRuns)
             [this] { form->ToolButton2->click(); }},
         {"塗りつぶし", [](TForm1& f) { return f.Tools[2].menuItem; }, Qt::Key_F, {}, {}},
         {"矩形塗りつぶし", [](TForm1& f) { return f.Tools[3].menuItem; }, Qt::Key_R, {}, {}},
+        {"直線", [](TForm1& f) { return f.Tools[4].menuItem; }, Qt::Key_L, {}, {}},
+        {"楕円", [](TForm1& f) { return f.Tools[5].menuItem; }, Qt::Key_E, {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -172,9 +174,10 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                 "前景編集時に背景網掛け F5, 編集中のレイヤーを強調(&H) H, "
                 "拡大(&I) Ctrl++, 縮小(&O) Ctrl+-, 等倍(&1) Ctrl+0, 全体表示(&W) Ctrl+9, "
                 "表示倍率: 1, 言語"),
-            QStringLiteral("ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, "
-                           "左右反転(&X) X, 上下反転(&Y) Y, ルールを読み込む(&L)..., 自動タイル(&A), "
-                           "ルールを全体に適用(&G) Ctrl+R, ルール編集(&E)... Ctrl+Shift+R"),
+            QStringLiteral(
+                "ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, 直線(&L) L, "
+                "楕円(&E) E, 左右反転(&X) X, 上下反転(&Y) Y, ランダム(&D) D, ルールを読み込む(&L)..., 自動タイル(&A), "
+                "ルールを全体に適用(&G) Ctrl+R, ルール編集(&E)... Ctrl+Shift+R"),
             QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 #include <variant>
 
 // Calls in failures as text.
@@ -98,6 +99,7 @@ struct TDrag {
 struct TRelease {
     TMouseButton button;
     TCell cell;
+    TShiftState shift = {};
 };
 struct TKey {
     Qt::Key key;
@@ -109,6 +111,16 @@ int PixelOf(int32_t cell) { return cell * CellSize + CellSize / 2; }
 constexpr TShiftState Ctrl{.Ctrl = true};
 constexpr TShiftState Alt{.Alt = true};
 constexpr TShiftState NoButton{};
+constexpr TShiftState Shift{.Shift = true};
+
+// ランダム on, with a stamp of two cells that both hold chip 3.
+void RandomStampOfChipThree()
+{
+    PenStamp.width = 2;
+    PenStamp.height = 1;
+    PenStamp.values = {3, 3};
+    StampRandom = true;
+}
 
 struct TToolCase {
     const char* name;
@@ -140,6 +152,7 @@ protected:
         ResetModule();
         InitStartupStage(); // 32 x 28 empty cells, chips 0
         ClearSelection();
+        StampRandom = false;
         host.table = &table;
     }
 
@@ -157,7 +170,8 @@ protected:
                 MovePointerTo(x, y);
                 tool.MouseMove(drag->held, x, y);
             } else if (const auto* release = std::get_if<TRelease>(&event)) {
-                tool.MouseUp(release->button, {}, PixelOf(release->cell.column), PixelOf(release->cell.row));
+                tool.MouseUp(
+                    release->button, release->shift, PixelOf(release->cell.column), PixelOf(release->cell.row));
             } else {
                 const QKeyEvent key(QEvent::KeyPress, std::get<TKey>(event).key, Qt::NoModifier);
                 keysTaken = tool.KeyPress(key) && keysTaken;
@@ -216,6 +230,12 @@ const TToolCase Cases[] = {
         },
         {TPress{mbLeft, {1, 1}}, TDrag{{2, 1}}, TRelease{mbLeft, {2, 1}}},
         {"stroke: back 1,1 65535>0; back 2,1 65535>1", "stroke: back 3,1 65535>1"}},
+    {"PenWithRandomAndACellStampPaintsTheChip", TToolId::Pen, TLayerId::Back,
+        [] {
+            StampRandom = true;
+            CurMapChip = 7;
+        },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}}, {"stroke: back 1,1 65535>7"}},
     {"PenShowsTheStampUnderThePointerAndHidesItWhenItLeaves", TToolId::Pen, TLayerId::Back,
         [] {
             TakeStampFromSheet({0, 0, 2, 1});
@@ -303,6 +323,92 @@ const TToolCase Cases[] = {
     {"RectangleEndsOnTheRightButtonWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
         {TPress{mbLeft, {1, 1}}, TPress{mbRight, {2, 2}}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}},
 
+    // The line.
+    {"LinePutsThePenValueAlongTheDragOnRelease", TToolId::Line, TLayerId::Fore, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}}, TDrag{{3, 1}}, TDrag{{3, 1}}, TDrag{{5, 2}}, TRelease{mbLeft, {5, 2}}},
+        {"redraw", "redraw", "redraw",
+            "直線: fore 1,1 65535>7; fore 2,1 65535>7; fore 3,2 65535>7; fore 4,2 65535>7; fore 5,2 65535>7"}},
+    {"LineWithCtrlErasesOnlyCellsThatHeldAValue", TToolId::Line, TLayerId::Hit,
+        [] {
+            MapHit[1][2] = 3;
+            MapHit[1][4] = 1;
+        },
+        {TPress{mbLeft, {1, 1}, Ctrl}, TRelease{mbLeft, {1, 4}}}, {"redraw", "直線: hit 1,2 3>15; hit 1,4 1>15"}},
+    {"LineOfOneCellIsStillAStep", TToolId::Line, TLayerId::Back, [] { MapBack[2][2] = 0; },
+        {TPress{mbLeft, {2, 2}}, TRelease{mbLeft, {2, 2}}}, {"redraw", "直線: "}},
+    {"LinePutsTheStampBlockAtEveryCellNoCellTwice", TToolId::Line, TLayerId::Back,
+        [] {
+            TakeStampFromSheet({0, 0, 2, 1});
+        },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {3, 1}}},
+        {"redraw", "直線: back 1,1 65535>0; back 2,1 65535>1; back 3,1 65535>1; back 4,1 65535>1"}},
+    {"LineStampCutAtTheStageEdge", TToolId::Line, TLayerId::Back,
+        [] {
+            TakeStampFromSheet({0, 0, 2, 1});
+        },
+        {TPress{mbLeft, {31, 0}}, TRelease{mbLeft, {31, 0}}}, {"redraw", "直線: back 31,0 65535>0"}},
+    {"LineEndsOnEscapeWithoutAChange", TToolId::Line, TLayerId::Back, [] {},
+        {TPress{mbLeft, {1, 1}}, TDrag{{4, 4}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {4, 4}}},
+        {"redraw", "redraw", "redraw"}, [] { EXPECT_EQ(MapBack[2][2], ChipNone); }, true},
+    {"LineEndsOnTheRightButtonWithoutAChange", TToolId::Line, TLayerId::Back, [] {},
+        {TPress{mbLeft, {1, 1}}, TPress{mbRight, {2, 2}}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}},
+    {"LineReachesThePointerBeyondTheStageAtTheEdge", TToolId::Line, TLayerId::Back, [] { CurMapChip = 2; },
+        {TPress{mbLeft, {29, 0}}, TRelease{mbLeft, {40, 0}}},
+        {"redraw", "直線: back 29,0 65535>2; back 30,0 65535>2; back 31,0 65535>2"}},
+
+    // The ellipse.
+    {"EllipseFillsTheEllipseInTheDraggedBox", TToolId::Ellipse, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {0, 0}}, TDrag{{2, 2}}, TRelease{mbLeft, {2, 2}}},
+        {"redraw", "redraw",
+            "楕円: back 0,0 65535>7; back 1,0 65535>7; back 2,0 65535>7; back 0,1 65535>7; back 1,1 65535>7; "
+            "back 2,1 65535>7; back 0,2 65535>7; back 1,2 65535>7; back 2,2 65535>7"},
+        [] { EXPECT_EQ(MapBack[3][0], ChipNone); }},
+    {"EllipseLeavesTheBoxCornersOut", TToolId::Ellipse, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {4, 4}}, TRelease{mbLeft, {0, 0}}},
+        {"redraw",
+            "楕円: back 1,0 65535>7; back 2,0 65535>7; back 3,0 65535>7; back 0,1 65535>7; "
+            "back 1,1 65535>7; back 2,1 65535>7; back 3,1 65535>7; back 4,1 65535>7; back 0,2 65535>7; "
+            "back 1,2 65535>7; back 2,2 65535>7; back 3,2 65535>7; back 4,2 65535>7; back 0,3 65535>7; "
+            "back 1,3 65535>7; back 2,3 65535>7; back 3,3 65535>7; back 4,3 65535>7; back 1,4 65535>7; "
+            "back 2,4 65535>7; back 3,4 65535>7"}},
+    {"EllipseWithAltPutsOnlyTheOutline", TToolId::Ellipse, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {0, 0}, Alt}, TRelease{mbLeft, {6, 6}}},
+        {"redraw",
+            "楕円: back 2,0 65535>7; back 3,0 65535>7; back 4,0 65535>7; back 1,1 65535>7; "
+            "back 5,1 65535>7; back 0,2 65535>7; back 6,2 65535>7; back 0,3 65535>7; back 6,3 65535>7; "
+            "back 0,4 65535>7; back 6,4 65535>7; back 1,5 65535>7; back 5,5 65535>7; back 2,6 65535>7; "
+            "back 3,6 65535>7; back 4,6 65535>7"}},
+    // The box from 0,0 to 6,6: its middle row reaches column 0, beyond the dragged width.
+    {"EllipseWithShiftIsACircleTowardThePointer", TToolId::Ellipse, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {6, 6}}, TDrag{{4, 0}, {.Shift = true, .Left = true}}, TRelease{mbLeft, {4, 0}, Shift}},
+        {"redraw", "redraw",
+            "楕円: back 2,0 65535>7; back 3,0 65535>7; back 4,0 65535>7; back 1,1 65535>7; "
+            "back 2,1 65535>7; back 3,1 65535>7; back 4,1 65535>7; back 5,1 65535>7; back 0,2 65535>7; "
+            "back 1,2 65535>7; back 2,2 65535>7; back 3,2 65535>7; back 4,2 65535>7; back 5,2 65535>7; "
+            "back 6,2 65535>7; back 0,3 65535>7; back 1,3 65535>7; back 2,3 65535>7; back 3,3 65535>7; "
+            "back 4,3 65535>7; back 5,3 65535>7; back 6,3 65535>7; back 0,4 65535>7; back 1,4 65535>7; "
+            "back 2,4 65535>7; back 3,4 65535>7; back 4,4 65535>7; back 5,4 65535>7; back 6,4 65535>7; "
+            "back 1,5 65535>7; back 2,5 65535>7; back 3,5 65535>7; back 4,5 65535>7; back 5,5 65535>7; "
+            "back 2,6 65535>7; back 3,6 65535>7; back 4,6 65535>7"}},
+    {"EllipseWithCtrlErases", TToolId::Ellipse, TLayerId::Fore, [] { MapFore.Fill(5); },
+        {TPress{mbLeft, {0, 0}, Ctrl}, TRelease{mbLeft, {0, 1}}},
+        {"redraw", "楕円: fore 0,0 5>65535; fore 0,1 5>65535"}},
+    {"EllipseEndsOnEscapeWithoutAChange", TToolId::Ellipse, TLayerId::Back, [] {},
+        {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
+
+    // ランダム with a block of one chip twice: the value is sure, the way it goes down is what shows.
+    {"RandomRectanglePutsCellByCell", TToolId::Rectangle, TLayerId::Back, [] { RandomStampOfChipThree(); },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {2, 1}}},
+        {"redraw", "矩形塗りつぶし: back 1,1 65535>3; back 2,1 65535>3"}},
+    {"RandomFillPutsTheRegionCellByCell", TToolId::Fill, TLayerId::Back,
+        [] {
+            RandomStampOfChipThree();
+            SelRect = {0, 0, 1, 2};
+        },
+        {TPress{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 0,0 65535>3; back 0,1 65535>3"}},
+    {"RandomEllipsePutsOneChipACell", TToolId::Ellipse, TLayerId::Back, [] { RandomStampOfChipThree(); },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 2}}}, {"redraw", "楕円: back 1,1 65535>3; back 1,2 65535>3"}},
+
     // The paste's preview.
     {"PasteFollowsThePointerAndALeftClickPutsItDown", ChipsFourAndFive(), TLayerId::Back, [] {},
         {TDrag{{3, 3}, NoButton}, TPress{mbLeft, {3, 3}}, TRelease{mbLeft, {3, 3}}},
@@ -344,6 +450,47 @@ TEST(ToolTableTest, ChoosingAToolEndsThePasteAndWhatTheToolBefore)
     EXPECT_FALSE(table.Pasting());
     EXPECT_TRUE(table.Holds(TToolId::Pen));
     EXPECT_TRUE(table.Paste().Block().Empty());
+}
+
+// ランダム with a block stamp: the line and the pen put one of the block's chips at each cell, the
+// pen each cell once a stroke, and never the block around it.
+TEST(RandomStampTest, LineAndPenPutOneChipOfTheBlockAtEachCell)
+{
+    ResetModule();
+    InitStartupStage();
+    TFakeHost host;
+    TToolTable table{host};
+    host.table = &table;
+    TakeStampFromSheet({0, 0, 2, 1}); // chips 0 and 1
+    StampRandom = true;
+    SeedStampRandom(1);
+
+    table.Choose(*table.IndexOf(TToolId::Line));
+    table.Current().MouseDown(mbLeft, {}, PixelOf(1), PixelOf(1));
+    table.Current().MouseUp(mbLeft, {}, PixelOf(20), PixelOf(1));
+    ASSERT_EQ(host.calls.size(), 2);
+    EXPECT_TRUE(host.calls[1].startsWith(QStringLiteral("直線: back 1,1 65535>")));
+    std::set<uint16_t> chips;
+    for (int32_t column = 1; column <= 20; ++column)
+        chips.insert(MapBack[column][1]);
+    EXPECT_EQ(chips, (std::set<uint16_t>{0, 1}));
+    EXPECT_EQ(MapBack[21][1], ChipNone);
+
+    host.calls.clear();
+    table.Choose(*table.IndexOf(TToolId::Pen));
+    TTool& pen = table.Current();
+    pen.MouseDown(mbLeft, {}, PixelOf(5), PixelOf(5));
+    for (const int32_t column : {6, 6, 7, 6}) {
+        MovePointerTo(PixelOf(column), PixelOf(5));
+        pen.MouseMove({.Left = true}, PixelOf(column), PixelOf(5));
+    }
+    pen.MouseUp(mbLeft, {}, PixelOf(6), PixelOf(5));
+    EXPECT_EQ(host.calls.size(), 3) << host.calls.join(QStringLiteral(" | ")).toStdString();
+    for (const int32_t column : {5, 6, 7})
+        EXPECT_LE(MapBack[column][5], 1);
+    EXPECT_EQ(MapBack[8][5], ChipNone);
+    EXPECT_EQ(MapBack[5][6], ChipNone);
+    StampRandom = false;
 }
 
 } // namespace
