@@ -5,7 +5,9 @@
 // of 64 x 64 cells following the pointer along the same path redraws the view with the block over
 // it at every move: goal, at most 1.5 times the pen's time a move. The pen on the hit layer with
 // 64 auto-tiling rules of 3 x 3 live, which rewrite the chips around every cell it changes: goal,
-// at most 1.5 times the same stroke without rules.
+// at most 1.5 times the same stroke without rules. The line tool dragged along the pen's path
+// redraws the view with the line's preview at every move and puts the line down at the release:
+// goal, at most 1.2 times the pen's time a move.
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "SixtyFourRules.h"
@@ -111,6 +113,29 @@ void BM_StampDragAcrossCells(benchmark::State& state)
 }
 BENCHMARK(BM_StampDragAcrossCells)->Unit(benchmark::kMillisecond);
 
+// The line tool along the pen's path: every move onto a new cell redraws the view with the line
+// from the press's cell to the pointer's over it, and the release puts the line down as one step.
+void BM_LineDragAcrossCells(benchmark::State& state)
+{
+    TShownStage shown;
+    TForm1& form = shown.form;
+    form.ChooseTool(*form.ToolTable.IndexOf(TToolId::Line));
+    const std::vector<QPoint>& stroke = shown.path;
+    bool odd = false;
+    for (auto _ : state) {
+        CurMapChip = (odd = !odd) ? 2047 : 2046;
+        Send(form.ImgBack, QEvent::MouseButtonPress, stroke[0], Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= Moves; ++i)
+            Send(form.ImgBack, QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
+        Send(form.ImgBack, QEvent::MouseButtonRelease, stroke[Moves], Qt::LeftButton, Qt::NoButton);
+    }
+    // The line from cell (0, 0) to the release's, (8, 6), through (4, 3).
+    if (MapFore[0][0] != CurMapChip || MapFore[4][3] != CurMapChip || MapFore[8][6] != CurMapChip)
+        state.SkipWithError("the line was not put down");
+    shown.Count(state);
+}
+BENCHMARK(BM_LineDragAcrossCells)->Unit(benchmark::kMillisecond);
+
 // The preview of a paste of 64 x 64 chips (more than the view shows) following the pointer, no
 // button held, along the pen's path: every move onto a new cell redraws the view with the block.
 void BM_PastePreviewFollowsPointer(benchmark::State& state)
@@ -173,6 +198,6 @@ int main(int argc, char** argv)
         {{"stamp drag / pen drag, per move", "BM_StampDragAcrossCells", "BM_PenDragAcrossCells", 1.2},
             {"paste preview of 64 x 64 / pen drag, per move", "BM_PastePreviewFollowsPointer", "BM_PenDragAcrossCells",
                 1.5},
-            {"hit pen drag with 64 rules live / without, per move", "BM_HitPenDragWithRulesLive", "BM_HitPenDrag",
-                1.5}});
+            {"hit pen drag with 64 rules live / without, per move", "BM_HitPenDragWithRulesLive", "BM_HitPenDrag", 1.5},
+            {"line drag / pen drag, per move", "BM_LineDragAcrossCells", "BM_PenDragAcrossCells", 1.2}});
 }

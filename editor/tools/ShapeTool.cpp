@@ -106,26 +106,41 @@ bool TShapeTool::Stamping(const TShapeDrag& drag) const
 
 void TShapeTool::DrawPreview(TBitmap& view, const TShapeDrag& drag) const
 {
-    // Only the cells the view shows, so that the block stays as small as the view however large
-    // the shape.
+    const std::vector<TCell> cells = Cells(drag);
     const std::optional<TCell> first = NearestCellToViewPixel(0, 0);
     const std::optional<TCell> last = NearestCellToViewPixel(view.Width() - 1, view.Height() - 1);
-    if (!first || !last)
+    if (cells.empty() || !first || !last)
         return;
-    const TRect shown = CellsSpanning(*first, *last);
-    const int32_t width = shown.Right - shown.Left, height = shown.Bottom - shown.Top;
     const bool stamping = Stamping(drag);
+    const int32_t stampWidth = stamping ? PenStamp.width : 1, stampHeight = stamping ? PenStamp.height : 1;
+    // Only the cells the view shows and the shape reaches: the block stays as small as the view
+    // however large the shape, and as small as the shape where the view is larger, since every
+    // view pixel of the block is looked at when it is drawn.
+    const TRect shown = CellsSpanning(*first, *last);
+    int64_t left = shown.Right, top = shown.Bottom, right = shown.Left, bottom = shown.Top;
+    for (const TCell cell : cells) {
+        left = std::min<int64_t>(left, cell.column);
+        top = std::min<int64_t>(top, cell.row);
+        right = std::max(right, int64_t(cell.column) + stampWidth);
+        bottom = std::max(bottom, int64_t(cell.row) + stampHeight);
+    }
+    left = std::max<int64_t>(left, shown.Left);
+    top = std::max<int64_t>(top, shown.Top);
+    right = std::min<int64_t>(right, shown.Right);
+    bottom = std::min<int64_t>(bottom, shown.Bottom);
+    if (left >= right || top >= bottom)
+        return;
+    const int32_t width = int32_t(right - left), height = int32_t(bottom - top);
     const TLayerId layer = host_.EditLayer();
     const uint16_t value = PenValue(layer);
-    const int32_t stampWidth = stamping ? PenStamp.width : 1, stampHeight = stamping ? PenStamp.height : 1;
 
     // The first value put in a cell stays, as it does on the stage.
     std::vector<uint16_t> values(size_t(width) * size_t(height), EmptyValue(layer));
     std::vector<bool> put(values.size());
-    for (const TCell cell : Cells(drag))
+    for (const TCell cell : cells)
         for (int32_t i = 0; i < stampWidth; ++i)
             for (int32_t j = 0; j < stampHeight; ++j) {
-                const int64_t column = int64_t(cell.column) + i - shown.Left, row = int64_t(cell.row) + j - shown.Top;
+                const int64_t column = int64_t(cell.column) + i - left, row = int64_t(cell.row) + j - top;
                 if (column < 0 || column >= width || row < 0 || row >= height)
                     continue;
                 const size_t index = size_t(column) * size_t(height) + size_t(row);
@@ -135,7 +150,7 @@ void TShapeTool::DrawPreview(TBitmap& view, const TShapeDrag& drag) const
                 }
             }
     const bool hit = stamping ? PenStamp.hit : layer == TLayerId::Hit;
-    DrawBlockPreview(view, {values.data(), width, height, hit, true}, shown.Left, shown.Top);
+    DrawBlockPreview(view, {values.data(), width, height, hit, true}, left, top);
 }
 
 std::vector<TCell> TShapeTool::Cells(const TShapeDrag& drag) const

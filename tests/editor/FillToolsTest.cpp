@@ -278,6 +278,18 @@ TEST_F(FillToolsTest, TheLineShowsItsChipsWhileDraggedAndPutsThemDownAsOneStep)
     Mouse::Release(form->ImgBack, Qt::LeftButton, At(6, 4));
     EXPECT_EQ(TStageLayers::OfStage(), empty);
     EXPECT_EQ(StageHistory().Count(), 0);
+
+    // With a stamp of chips 0 and 1 side by side, the preview reaches the block's right cell
+    // beyond the line's last one, and each cell shows the first chip put there.
+    DragOverPalette({0, 0}, {16 + 8, 8});
+    Mouse::Press(form->ImgBack, Qt::LeftButton, At(2, 2));
+    Mouse::Move(form->ImgBack, At(4, 2), Qt::LeftButton);
+    EXPECT_EQ(ViewPixel(33, 32), ChipColour(0)); // (2, 2)
+    EXPECT_EQ(ViewPixel(49, 32), ChipColour(1)); // (3, 2): the first place's, not the second's 0
+    EXPECT_EQ(ViewPixel(81, 32), ChipColour(1)); // (5, 2), beyond the line
+    EXPECT_EQ(ViewPixel(97, 32), Backdrop); // (6, 2)
+    EXPECT_EQ(ViewPixel(33, 48), Backdrop); // (2, 3)
+    Key(Qt::Key_Escape);
 }
 
 TEST_F(FillToolsTest, TheEllipseWithShiftIsACircleAndWithCtrlFramesTheCellsItErases)
