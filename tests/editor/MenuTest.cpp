@@ -176,8 +176,8 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                 "表示倍率: 1, 言語"),
             QStringLiteral(
                 "ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, 直線(&L) L, "
-                "楕円(&E) E, 左右反転(&X) X, 上下反転(&Y) Y, ランダム(&D) D, ルールを読み込む(&L)..., 自動タイル(&A), "
-                "ルールを全体に適用(&G) Ctrl+R, ルール編集(&E)... Ctrl+Shift+R"),
+                "楕円(&E) E, 左右反転(&X) X, 上下反転(&Y) Y, ランダム(&D) D, ルールを読み込む(&O)..., 自動タイル(&A), "
+                "ルールを全体に適用(&G) Ctrl+R, ルール編集(&U)... Ctrl+Shift+R"),
             QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
 }
 

@@ -63,10 +63,14 @@ public:
     {
         int64_t cells = 0;
         change.cells.ForEachRun([&](int32_t, int32_t top, int32_t bottom) { cells += bottom - top; });
+        // Values drawn at random: each cell's.
+        QStringList drawn;
+        for (int64_t k = 0; !change.afterDrawn.Empty() && k < cells; ++k)
+            drawn << QString::number(change.After(size_t(k)));
         calls << QStringLiteral("%1: %2 %3 cells >%4")
                      .arg(step, LayerName(int(change.layer)))
                      .arg(cells)
-                     .arg(change.after);
+                     .arg(drawn.isEmpty() ? QString::number(change.after) : "drawn " + drawn.join(','));
     }
     bool RunLongWork(const QString& name, int64_t, const std::function<void()>& work) override
     {
@@ -236,6 +240,23 @@ const TToolCase Cases[] = {
             CurMapChip = 7;
         },
         {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}}, {"stroke: back 1,1 65535>7"}},
+    {"PenShiftClickDrawsALineFromTheLastPaintedCell", TToolId::Pen, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}}, TDrag{{2, 1}}, TRelease{mbLeft, {2, 1}}, TPress{mbLeft, {6, 3}, Shift},
+            TRelease{mbLeft, {6, 3}, Shift}},
+        {"stroke: back 1,1 65535>7", "stroke: back 2,1 65535>7",
+            "stroke: back 3,2 65535>7; back 4,2 65535>7; back 5,3 65535>7; back 6,3 65535>7"}},
+    {"PenShiftClickWithNoEarlierStrokePaintsOneCell", TToolId::Pen, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {4, 4}, Shift}, TRelease{mbLeft, {4, 4}, Shift}}, {"stroke: back 4,4 65535>7"}},
+    {"PenShiftClickWithCtrlErasesAlongTheLine", TToolId::Pen, TLayerId::Fore, [] { MapFore.Fill(5); },
+        {TPress{mbLeft, {0, 0}, Ctrl}, TRelease{mbLeft, {0, 0}}, TPress{mbLeft, {0, 2}, {.Shift = true, .Ctrl = true}},
+            TRelease{mbLeft, {0, 2}}},
+        {"stroke: fore 0,0 5>65535", "stroke: fore 0,1 5>65535; fore 0,2 5>65535"}},
+    {"PenShiftClickPutsTheStampAlongTheLineNoCellTwice", TToolId::Pen, TLayerId::Back,
+        [] {
+            TakeStampFromSheet({0, 0, 2, 1});
+        },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}, TPress{mbLeft, {3, 1}, Shift}, TRelease{mbLeft, {3, 1}}},
+        {"stroke: back 1,1 65535>0; back 2,1 65535>1", "stroke: back 3,1 65535>1; back 4,1 65535>1"}},
     {"PenShowsTheStampUnderThePointerAndHidesItWhenItLeaves", TToolId::Pen, TLayerId::Back,
         [] {
             TakeStampFromSheet({0, 0, 2, 1});
@@ -318,6 +339,11 @@ const TToolCase Cases[] = {
         {"redraw", "redraw", "矩形塗りつぶし: fore 6 cells >7"}},
     {"RectangleWithCtrlErases", TToolId::Rectangle, TLayerId::Back, [] { MapBack.Fill(5); },
         {TPress{mbLeft, {0, 0}, Ctrl}, TRelease{mbLeft, {1, 0}}}, {"redraw", "矩形塗りつぶし: back 2 cells >65535"}},
+    {"RectangleWithAltPutsOnlyTheOutline", TToolId::Rectangle, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}, Alt}, TRelease{mbLeft, {3, 3}}},
+        {"redraw",
+            "矩形塗りつぶし: back 1,1 65535>7; back 2,1 65535>7; back 3,1 65535>7; back 1,2 65535>7; "
+            "back 3,2 65535>7; back 1,3 65535>7; back 2,3 65535>7; back 3,3 65535>7"}},
     {"RectangleEndsOnEscapeWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
         {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
     {"RectangleEndsOnTheRightButtonWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
@@ -397,15 +423,14 @@ const TToolCase Cases[] = {
         {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
 
     // ランダム with a block of one chip twice: the value is sure, the way it goes down is what shows.
-    {"RandomRectanglePutsCellByCell", TToolId::Rectangle, TLayerId::Back, [] { RandomStampOfChipThree(); },
-        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {2, 1}}},
-        {"redraw", "矩形塗りつぶし: back 1,1 65535>3; back 2,1 65535>3"}},
-    {"RandomFillPutsTheRegionCellByCell", TToolId::Fill, TLayerId::Back,
+    {"RandomRectangleDrawsAValueACell", TToolId::Rectangle, TLayerId::Back, [] { RandomStampOfChipThree(); },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {2, 1}}}, {"redraw", "矩形塗りつぶし: back 2 cells >drawn 3,3"}},
+    {"RandomFillDrawsAValueACell", TToolId::Fill, TLayerId::Back,
         [] {
             RandomStampOfChipThree();
             SelRect = {0, 0, 1, 2};
         },
-        {TPress{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 0,0 65535>3; back 0,1 65535>3"}},
+        {TPress{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 2 cells >drawn 3,3"}},
     {"RandomEllipsePutsOneChipACell", TToolId::Ellipse, TLayerId::Back, [] { RandomStampOfChipThree(); },
         {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 2}}}, {"redraw", "楕円: back 1,1 65535>3; back 1,2 65535>3"}},
 
