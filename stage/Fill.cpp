@@ -233,8 +233,8 @@ std::optional<TRegionChange> PutRectangle(TLayerId layer, const TRect& rect, uin
             before = std::vector<uint16_t>{before[0]};
         else
             before.shrink_to_fit();
-        change = TRegionChange{layer, TCellRegion::FromMask(area, std::move(changed), bounds, count),
-            std::move(before), next, std::move(drawn)};
+        change = TRegionChange{layer, TCellRegion::FromMask(area, std::move(changed), bounds, count), std::move(before),
+            next, std::move(drawn)};
         PutRegionAfter(*change);
     });
     return change;
