@@ -13,8 +13,8 @@
 #include <QKeyEvent>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <set>
 #include <variant>
