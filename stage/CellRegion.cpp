@@ -50,18 +50,21 @@ void PutRegion(const TRegionChange& change, bool before)
 {
     if (before && change.before.empty())
         return;
-    const bool each = before && change.before.size() > 1;
+    const bool each = before ? change.before.size() > 1 : !change.afterDrawn.Empty();
     StageLayer(change.layer, [&](auto& cells, auto empty) {
         using Cell = decltype(empty);
         const Cell value = Cell(before ? change.before[0] : change.after);
-        size_t next = 0; // the value before of the run's first cell
+        size_t next = 0; // the place in the change of the run's first cell
         change.cells.ForEachRun([&](int32_t column, int32_t top, int32_t end) {
             const int32_t stop = std::min(end, cells.Rows());
             if (column >= 0 && column < cells.Columns() && top >= 0 && top < stop) {
                 Cell* out = cells[column] + top;
-                if (each) {
+                if (each && before) {
                     for (int32_t k = 0; k < stop - top && next + size_t(k) < change.before.size(); ++k)
                         out[k] = Cell(change.before[next + size_t(k)]);
+                } else if (each) {
+                    for (int32_t k = 0; k < stop - top; ++k)
+                        out[k] = Cell(change.afterDrawn.At(next + size_t(k)));
                 } else {
                     FillCells(out, size_t(stop - top), value);
                 }

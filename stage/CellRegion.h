@@ -9,6 +9,7 @@
 // region takes at most 3 bytes a cell.
 #include "stage/BitMask.h"
 #include "stage/LayerCell.h"
+#include "stage/RandomValues.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,12 @@ struct TRegionChange {
     // One value that every cell held, or one for each cell in the order of ForEachRun.
     std::vector<uint16_t> before;
     uint16_t after = 0;
+    // Where the cells took values drawn at random (the random bucket and rectangle), the value of
+    // the k-th cell in the order of ForEachRun is afterDrawn.At(k), and `after` is not used.
+    TRandomValues afterDrawn;
+
+    // The value the k-th cell holds after the change.
+    uint16_t After(size_t k) const { return afterDrawn.Empty() ? after : afterDrawn.At(k); }
 };
 
 // Writes the values the cells held before the change (its undo) or after it (its redo) into its

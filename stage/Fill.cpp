@@ -168,7 +168,7 @@ std::optional<TRegionChange> FindRegion(const Layer& cells, TLayerId layer, TCel
     stack = {};
     waiting = {};
 
-    TRegionChange change{layer, TCellRegion::FromMask(area, std::move(mark), bounds, count), {before}, value};
+    TRegionChange change{layer, TCellRegion::FromMask(area, std::move(mark), bounds, count), {before}, value, {}};
     ReportProgress(1, 1); // found whole: the last moment a cancel is heard
     return change;
 }
@@ -198,7 +198,11 @@ std::optional<TRegionChange> FillRegion(TLayerId layer, TCell cell, uint16_t val
     return change;
 }
 
-std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, uint16_t value)
+namespace {
+
+// The rectangle's fill: with values drawn, every cell of it takes its own and all are part of the
+// change; else the cells that did not hold `value` take it.
+std::optional<TRegionChange> PutRectangle(TLayerId layer, const TRect& rect, uint16_t value, TRandomValues drawn)
 {
     std::optional<TRegionChange> change;
     StageLayer(layer, [&](auto& cells, auto empty) {
@@ -207,13 +211,14 @@ std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, ui
         if (area.Left >= area.Right || area.Top >= area.Bottom)
             return;
         const Cell next = Cell(value);
+        const bool all = !drawn.Empty();
         const size_t height = size_t(area.Bottom - area.Top);
         TBitMask changed(size_t(area.Right - area.Left) * height);
         TRect bounds{area.Right, area.Bottom, area.Left, area.Top};
         std::vector<uint16_t> before;
         for (int32_t c = area.Left; c < area.Right; ++c)
             for (int32_t r = area.Top; r < area.Bottom; ++r)
-                if (cells[c][r] != next) {
+                if (all || cells[c][r] != next) {
                     changed.Set(size_t(c - area.Left) * height + size_t(r - area.Top));
                     before.push_back(cells[c][r]);
                     bounds = {std::min(bounds.Left, c), std::min(bounds.Top, r), std::max(bounds.Right, c + 1),
@@ -228,9 +233,21 @@ std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, ui
             before = std::vector<uint16_t>{before[0]};
         else
             before.shrink_to_fit();
-        change = TRegionChange{
-            layer, TCellRegion::FromMask(area, std::move(changed), bounds, count), std::move(before), next};
+        change = TRegionChange{layer, TCellRegion::FromMask(area, std::move(changed), bounds, count), std::move(before),
+            next, std::move(drawn)};
         PutRegionAfter(*change);
     });
     return change;
+}
+
+} // namespace
+
+std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, uint16_t value)
+{
+    return PutRectangle(layer, rect, value, {});
+}
+
+std::optional<TRegionChange> FillRectangleAtRandom(TLayerId layer, const TRect& rect, TRandomValues values)
+{
+    return PutRectangle(layer, rect, 0, std::move(values));
 }

@@ -26,3 +26,7 @@ std::optional<TRegionChange> FindFillRegion(
 // Stores value in every cell of the rectangle of cells `rect` (Right and Bottom exclusive, cut
 // down to the layer); the hit layer takes the low 8 bits. Nothing when no cell changed.
 std::optional<TRegionChange> FillRectangle(TLayerId layer, const TRect& rect, uint16_t value);
+
+// As FillRectangle, but each cell of the rectangle takes a value drawn from `values` (the k-th
+// cell in the layers' order the k-th draw), and every cell of it is part of the change.
+std::optional<TRegionChange> FillRectangleAtRandom(TLayerId layer, const TRect& rect, TRandomValues values);

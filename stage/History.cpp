@@ -73,7 +73,8 @@ public:
     }
     size_t Bytes() const override
     {
-        return sizeof(*this) + NameBytes() + change_.cells.Bytes() + change_.before.capacity() * sizeof(uint16_t) +
+        return sizeof(*this) + NameBytes() + change_.cells.Bytes() +
+            (change_.before.capacity() + change_.afterDrawn.block.capacity()) * sizeof(uint16_t) +
             following_.capacity() * sizeof(TCellChange);
     }
     TStepKind Kind() const override { return TStepKind::Cells; }

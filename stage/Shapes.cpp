@@ -103,3 +103,19 @@ std::vector<TCell> EllipseCells(TRect box, bool outlineOnly)
     }
     return cells;
 }
+
+std::vector<TCell> RectangleOutline(TRect rect)
+{
+    std::vector<TCell> cells;
+    for (int32_t row = rect.Top; row < rect.Bottom; ++row) {
+        if (row == rect.Top || row == rect.Bottom - 1) {
+            for (int32_t column = rect.Left; column < rect.Right; ++column)
+                cells.push_back({column, row});
+        } else if (rect.Left < rect.Right) {
+            cells.push_back({rect.Left, row});
+            if (rect.Right - 1 > rect.Left)
+                cells.push_back({rect.Right - 1, row});
+        }
+    }
+    return cells;
+}

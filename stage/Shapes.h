@@ -21,3 +21,8 @@ std::vector<TCell> LineCells(TCell from, TCell to);
 // the whole box, an empty box nothing. The outline is the cells of the filled ellipse that have a
 // side on a cell outside it.
 std::vector<TCell> EllipseCells(TRect box, bool outlineOnly);
+
+// The cells of a rectangle of cells (Right and Bottom exclusive) that have a side on a cell
+// outside it, each once, row by row from the top: the whole rectangle when it is one or two cells
+// wide or high.
+std::vector<TCell> RectangleOutline(TRect rect);

@@ -30,6 +30,12 @@ uint16_t RandomStampValue()
     return PenStamp.values[cell(StampDraws())];
 }
 
+TRandomValues RandomStampDraws()
+{
+    const uint64_t high = StampDraws()(), low = StampDraws()();
+    return {PenStamp.values, high << 32 | low};
+}
+
 void SeedStampRandom(uint32_t seed) { StampDraws().seed(seed); }
 
 bool DropStamp()

@@ -6,6 +6,7 @@
 // mirrored, since the stage file has no bit for that.
 #include "stage/BitMask.h"
 #include "stage/LayerCell.h"
+#include "stage/RandomValues.h"
 
 #include <optional>
 #include <vector>
@@ -41,6 +42,10 @@ bool StampRandomCovers(TLayerId layer);
 // One of the stamp's values at random, every cell of the block as likely as another, so that a
 // value the block holds k times is k times as likely. The stamp must be a block.
 uint16_t RandomStampValue();
+
+// The stamp's values and a seed of the same draws, for a fill's cells (stage/RandomValues.h). The
+// stamp must be a block.
+TRandomValues RandomStampDraws();
 
 // Starts the draws afresh from a seed, so that a run can be repeated.
 void SeedStampRandom(uint32_t seed);

@@ -593,7 +593,7 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
         <translation>&amp;Language</translation>
     </message>
     <message>
-        <source>ルールを読み込む(&amp;L)...</source>
+        <source>ルールを読み込む(&amp;O)...</source>
         <translation>&amp;Load Rules...</translation>
     </message>
     <message>
@@ -617,7 +617,7 @@ Stage file: the identifier 4000, width and height (pixels), then every cell row 
         <translation>Rules: %1</translation>
     </message>
     <message>
-        <source>ルール編集(&amp;E)...</source>
+        <source>ルール編集(&amp;U)...</source>
         <translation>&amp;Edit Rules...</translation>
     </message>
     <message>

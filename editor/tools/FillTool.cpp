@@ -32,15 +32,9 @@ void TFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
             StepName::Fill, cells * WorkCost::Fill, [&] { change = FindFillRegion(layer, *cell, value, within); }))
         return;
     // A click that changes nothing adds no step and leaves the view as it is.
-    if (change && random) {
-        TCellChanges changes;
-        change->cells.ForEachRun([&](int32_t column, int32_t top, int32_t bottom) {
-            for (int32_t row = top; row < bottom; ++row)
-                if (const std::optional<TCellChange> put = WriteLayerCell(layer, {column, row}, RandomStampValue()))
-                    changes.push_back(*put);
-        });
-        host_.ApplyCells(StepName::Fill, std::move(changes));
-    } else if (change) {
+    if (change) {
+        if (random)
+            change->afterDrawn = RandomStampDraws();
         PutRegionAfter(*change);
         host_.ApplyRegion(StepName::Fill, std::move(*change));
     }

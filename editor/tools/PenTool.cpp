@@ -3,8 +3,11 @@
 #include "render/StageView.h"
 #include "stage/History.h"
 #include "stage/PenEdit.h"
+#include "stage/Shapes.h"
 #include "stage/Stage.h"
 #include "stage/StepNames.h"
+
+#include <vector>
 
 namespace {
 
@@ -25,26 +28,25 @@ void TPenTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
     const TLayerId layer = host_.EditLayer();
     switch (button) {
-    case mbLeft:
-        if (!shift.Ctrl && StampRandomCovers(layer)) {
-            stroke_.First(cell->column, cell->row);
-            if (const auto change = WriteLayerCell(layer, *cell, RandomStampValue()))
-                host_.ApplyStrokeCell(*change);
-            else
-                host_.Redraw();
-            break;
+    case mbLeft: {
+        // Shift: a line from the last cell painted, put down as the drag would put it.
+        const std::vector<TCell> cells =
+            shift.Shift && lastPainted_ ? LineCells(*lastPainted_, *cell) : std::vector<TCell>{*cell};
+        TCellChanges changes;
+        for (const TCell at : cells) {
+            const TCellChanges put = PaintAt(layer, at, shift.Ctrl);
+            changes.insert(changes.end(), put.begin(), put.end());
         }
-        if (!shift.Ctrl && StampCovers(layer)) {
-            // Redrawn also when no cell changed, as a press of the pen is.
-            host_.ApplyStrokeCells(PutStamp(layer, cell->column, cell->row, stroke_));
-            break;
-        }
-        // The view is redrawn also when the cell already held the value.
-        if (const auto change = shift.Ctrl ? EraseCell(layer, *cell) : PaintCell(layer, *cell))
-            host_.ApplyStrokeCell(*change);
+        lastPainted_ = *cell;
+        // The view is redrawn also when no cell changed.
+        if (changes.size() == 1)
+            host_.ApplyStrokeCell(changes.front());
+        else if (!changes.empty() || (!shift.Ctrl && ShowsBlock(layer)))
+            host_.ApplyStrokeCells(changes);
         else
             host_.Redraw();
         break;
+    }
     case mbRight: {
         // The pick shows in its palette; the stage view stays as it is, unless it showed a stamp
         // that the single chip now replaces.
@@ -72,7 +74,6 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
     // already; its cell may lie off the stage, where nothing is painted.
     const TLayerId layer = host_.EditLayer();
     const TCell cell = PointerCell();
-    const bool stamp = StampCovers(layer);
     const bool previewMoved = ShowsBlock(layer) && pointer_ != cell;
     pointer_ = cell;
     if (pickAnchor_ && shift.Right) {
@@ -89,21 +90,13 @@ void TPenTool::MouseMove(TShiftState shift, int x, int y)
         return;
     }
     if (shift.Left && !shift.Ctrl) {
-        if (StampRandomCovers(layer)) {
-            // Each cell drawn once a stroke, however long the pointer stays on it.
-            if (stroke_.First(cell.column, cell.row))
-                if (const auto change = WriteLayerCell(layer, cell, RandomStampValue())) {
-                    host_.ApplyStrokeCell(*change);
-                    return;
-                }
-        } else if (stamp) {
-            const TCellChanges changes = PutStamp(layer, cell.column, cell.row, stroke_);
-            if (!changes.empty()) {
+        if (cell.column >= 0 && cell.column < MapBack.Columns() && cell.row >= 0 && cell.row < MapBack.Rows())
+            lastPainted_ = cell;
+        if (const TCellChanges changes = PaintAt(layer, cell, false); !changes.empty()) {
+            if (changes.size() == 1)
+                host_.ApplyStrokeCell(changes.front());
+            else
                 host_.ApplyStrokeCells(changes);
-                return;
-            }
-        } else if (const auto change = PaintCell(layer, cell)) {
-            host_.ApplyStrokeCell(*change);
             return;
         }
     }
@@ -149,6 +142,21 @@ void TPenTool::Leave()
     pointer_.reset();
     pickAnchor_.reset();
     picked_.reset();
+}
+
+TCellChanges TPenTool::PaintAt(TLayerId layer, TCell cell, bool erase)
+{
+    if (!erase && StampRandomCovers(layer)) {
+        // Each cell drawn once a stroke, however long the pointer stays on it.
+        if (!stroke_.First(cell.column, cell.row))
+            return {};
+        const auto change = WriteLayerCell(layer, cell, RandomStampValue());
+        return change ? TCellChanges{*change} : TCellChanges{};
+    }
+    if (!erase && StampCovers(layer))
+        return PutStamp(layer, cell.column, cell.row, stroke_);
+    const auto change = erase ? EraseCell(layer, cell) : PaintCell(layer, cell);
+    return change ? TCellChanges{*change} : TCellChanges{};
 }
 
 TRect TPenTool::PickedBlock(int x, int y) const

@@ -9,6 +9,10 @@
 // the block of cells it spans as the stamp, framed while it lasts. With ランダム on, each cell the
 // stroke reaches gets one of the block's values at random instead, once a stroke, and no block
 // shows.
+//
+// Shift + the left button draws a line (stage/Shapes.h) from the last cell the pen painted to the
+// cell of the press, each of its cells painted as a drag would paint it, as the start of the
+// stroke the press begins; with no cell painted yet, only the cell of the press.
 #include "editor/tools/Tool.h"
 #include "stage/LayerCell.h"
 #include "stage/Stamp.h"
@@ -30,10 +34,16 @@ private:
     TRect PickedBlock(int x, int y) const;
     // The block shows under the pointer: it goes down whole.
     static bool ShowsBlock(TLayerId layer);
+    // Paints one cell of the stroke with the chip, the block or a random value (erase: empties
+    // it); the cells whose value changed.
+    TCellChanges PaintAt(TLayerId layer, TCell cell, bool erase);
 
     TStampStroke stroke_;
     // Where the pointer is over the view, for the stamp's preview; none once it has left.
     std::optional<TCell> pointer_;
+    // The last cell of the stage the left button painted (or erased), where a Shift press's line
+    // begins; kept from stroke to stroke.
+    std::optional<TCell> lastPainted_;
     // A right drag: the cell it began on, and the block it picked so far (none while it has not
     // left that cell).
     std::optional<TCell> pickAnchor_;

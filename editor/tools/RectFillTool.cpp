@@ -3,6 +3,7 @@
 #include "render/StageView.h"
 #include "stage/Fill.h"
 #include "stage/PenEdit.h"
+#include "stage/Shapes.h"
 #include "stage/Stage.h"
 #include "stage/Stamp.h"
 #include "stage/StepNames.h"
@@ -27,6 +28,7 @@ void TRectFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int
         return;
     anchor_ = corner_ = *cell;
     erase_ = shift.Ctrl;
+    outline_ = shift.Alt;
     host_.Redraw();
 }
 
@@ -50,17 +52,20 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
     const TRect rect = Spanned();
     anchor_.reset();
     const TLayerId layer = host_.EditLayer();
-    if (!erase_ && StampRandomCovers(layer)) {
-        // Each cell its own value: cell by cell, the view redrawn also when none changed.
+    const bool random = !erase_ && StampRandomCovers(layer);
+    if (outline_) {
+        // A frame of cells: few enough to record one by one.
         TCellChanges changes;
-        for (int32_t column = std::max(rect.Left, 0); column < std::min(rect.Right, MapBack.Columns()); ++column)
-            for (int32_t row = std::max(rect.Top, 0); row < std::min(rect.Bottom, MapBack.Rows()); ++row)
-                if (const std::optional<TCellChange> change = WriteLayerCell(layer, {column, row}, RandomStampValue()))
-                    changes.push_back(*change);
-        host_.ApplyCells(StepName::FillRectangle, std::move(changes));
+        for (const TCell cell : RectangleOutline(rect)) {
+            const uint16_t value = random ? RandomStampValue() : erase_ ? EmptyValue(layer) : PenValue(layer);
+            if (const std::optional<TCellChange> change = WriteLayerCell(layer, cell, value))
+                changes.push_back(*change);
+        }
+        host_.ApplyCells(StepName::FillRectangle, std::move(changes)); // the frame goes also when none changed
         return;
     }
-    if (auto change = FillRectangle(layer, rect, erase_ ? EmptyValue(layer) : PenValue(layer)))
+    if (auto change = random ? FillRectangleAtRandom(layer, rect, RandomStampDraws())
+                             : FillRectangle(layer, rect, erase_ ? EmptyValue(layer) : PenValue(layer)))
         host_.ApplyRegion(StepName::FillRectangle, std::move(*change));
     else
         host_.Redraw(); // the frame goes

@@ -179,10 +179,10 @@ void TForm1::RetranslateMenus()
     MenuFlipLeftRight->setText(tr("左右反転(&X)"));
     MenuFlipUpDown->setText(tr("上下反転(&Y)"));
     MenuRandom->setText(tr("ランダム(&D)"));
-    MenuLoadRules->setText(tr("ルールを読み込む(&L)..."));
+    MenuLoadRules->setText(tr("ルールを読み込む(&O)..."));
     MenuAutoTile->setText(tr("自動タイル(&A)"));
     MenuApplyRules->setText(tr("ルールを全体に適用(&G)"));
-    MenuEditRules->setText(tr("ルール編集(&E)..."));
+    MenuEditRules->setText(tr("ルール編集(&U)..."));
     DlgRules.Filter = tr("ルールファイル (*.rules.json)|*.rules.json");
     ShowRules();
 

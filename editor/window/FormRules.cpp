@@ -136,13 +136,14 @@ TCellChanges TForm1::FollowRules(const TRegionChange& change)
             ? TCellChanges()
             : ApplyTileRulesToStage(tileRules_, WithinReach(change.cells.Bounds(), tileRules_.Reach()));
     // A chip filled in that chipHits lists sets the hit value of every cell filled.
-    if (!tileRules_.chipHits.contains(change.after))
+    if (change.afterDrawn.Empty() && !tileRules_.chipHits.contains(change.after))
         return {};
     TCellChanges chips;
     chips.reserve(change.cells.Count());
+    size_t k = 0;
     change.cells.ForEachRun([&](int32_t column, int32_t top, int32_t bottom) {
         for (int32_t row = top; row < bottom; ++row)
-            chips.push_back({change.layer, {column, row}, ChipNone, change.after});
+            chips.push_back({change.layer, {column, row}, ChipNone, change.After(k++)});
     });
     return ApplyChipHits(tileRules_, chips);
 }

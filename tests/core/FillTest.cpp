@@ -467,6 +467,59 @@ TEST(Stamp, RandomValuesComeAsOftenAsTheBlockHoldsThem)
     StampRandom = false;
 }
 
+// A rectangle or a region filled at random: each cell gets a value of the block, with the block's
+// shares; undo gives back every cell as it was and redo draws the very same values again, while
+// the step holds no value a cell.
+TEST(Fill, ValuesDrawnAtRandomUndoAndRedoExactly)
+{
+    FreshStage();
+    ResizeStage(4 * 512, 4 * 448); // 128 x 112 cells
+    for (int32_t c = 0; c < MapBack.Columns(); ++c)
+        for (int32_t r = 0; r < MapBack.Rows(); ++r)
+            MapBack[c][r] = uint16_t(c < 64 ? (c * 7 + r) % 50 : 60); // the right half one region
+    const TRandomValues values{{4, 4, 9, 4}, 0x5eed};
+    for (const bool region : {false, true}) {
+        SCOPED_TRACE(region ? "bucket" : "rectangle");
+        const TStageLayers before = TStageLayers::OfStage();
+        std::optional<TRegionChange> change;
+        if (region) {
+            change = FindFillRegion(TLayerId::Back, {100, 50}, 61, std::nullopt);
+            ASSERT_TRUE(change);
+            change->afterDrawn = values;
+            PutRegionAfter(*change);
+        } else {
+            change = FillRectangleAtRandom(TLayerId::Back, {-3, 10, 64, 90}, values);
+        }
+        ASSERT_TRUE(change);
+        const TRect filled = region ? TRect{64, 0, 128, 112} : TRect{0, 10, 64, 90};
+        EXPECT_EQ(change->cells.Count(), size_t(64) * size_t(filled.Bottom - filled.Top));
+        std::map<uint16_t, size_t> drawn;
+        for (int32_t c = 0; c < MapBack.Columns(); ++c)
+            for (int32_t r = 0; r < MapBack.Rows(); ++r)
+                if (c >= filled.Left && c < filled.Right && r >= filled.Top && r < filled.Bottom)
+                    ++drawn[MapBack[c][r]];
+                else
+                    ASSERT_EQ(MapBack[c][r], before.back[c][r]) << c << ',' << r;
+        ASSERT_EQ(drawn.size(), 2u);
+        // Three quarters fours; the spread of the count is below 40.
+        EXPECT_NEAR(double(drawn[4]) / double(change->cells.Count()), 0.75, 0.03);
+        const TStageLayers after = TStageLayers::OfStage();
+
+        // A bit a cell, the values before (one for the bucket's region), the block: nothing a cell
+        // for the values drawn.
+        const size_t most = change->cells.Count() / 8 + change->before.size() * sizeof(uint16_t) + 512;
+        EXPECT_EQ(change->before.size() == 1, region);
+        StageHistory().Clear();
+        StageHistory().RecordRegion(std::move(*change));
+        EXPECT_LE(StageHistory().Bytes(), most);
+        StageHistory().Undo();
+        EXPECT_EQ(TStageLayers::OfStage(), before);
+        StageHistory().Redo();
+        EXPECT_EQ(TStageLayers::OfStage(), after);
+        StageHistory().Clear();
+    }
+}
+
 TEST(Stamp, FlipsReorderTheCellsAndTwiceGiveTheStampBack)
 {
     FreshStage();

@@ -63,7 +63,7 @@ TEST_F(HighlightEditTest, LayersNotEditedAreFadedAtEveryZoom)
     const TViewPlace places[] = {{0, 0, {}}, {37, -13, {}}, {-64, -56, {}}};
     for (const TLayerId edited : AllLayerIds)
         for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2,
-                 TZoomLevel::Out4, TZoomLevel::Out16, TZoomLevel::Whole})
+                 TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole})
             for (TViewPlace place : places) {
                 ViewZoomLevel = level;
                 place.zoom = ZoomOf(level, StageWidth, StageHeight);

@@ -206,6 +206,24 @@ TEST(EllipseCells, SquareBoxGivesACircleThatIsTheSameTurnedAQuarter)
     EXPECT_FALSE(circle.count({0, 0}) || circle.count({12, 12}));
 }
 
+TEST(RectangleOutline, HoldsTheCellsOnTheRectanglesSidesOnce)
+{
+    const struct {
+        TRect rect;
+        std::vector<TCell> cells;
+    } cases[] = {
+        {{2, 3, 5, 6}, {{2, 3}, {3, 3}, {4, 3}, {2, 4}, {4, 4}, {2, 5}, {3, 5}, {4, 5}}},
+        {{0, 0, 1, 1}, {{0, 0}}},
+        {{0, 0, 1, 3}, {{0, 0}, {0, 1}, {0, 2}}},
+        {{0, 0, 3, 1}, {{0, 0}, {1, 0}, {2, 0}}},
+        {{-1, -1, 1, 1}, {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}}},
+        {{4, 4, 4, 9}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RectangleOutline(c.rect), c.cells)
+            << c.rect.Left << ',' << c.rect.Top << ',' << c.rect.Right << ',' << c.rect.Bottom;
+}
+
 TEST(EllipseCells, EmptyBoxHasNoCells)
 {
     EXPECT_TRUE(EllipseCells({5, 5, 5, 9}, false).empty());

@@ -17,7 +17,8 @@ TEST(StageEdgeTest, ZoomedTheStageEdgeShowsOverEveryBackdrop)
         for (int32_t r = 0; r < MapBack.Rows(); ++r)
             MapBack[c][r] = uint16_t((c + r) % 40);
     const TViewOptions options{.show = {true, true, false}};
-    for (const QRgb backdrop : {qRgb(40, 60, 90), OffStageColour, StageEdgeColour, qRgb(0, 0, 0)}) {
+    for (const QRgb backdrop :
+        {qRgb(40, 60, 90), OffStageColour, StageEdgeColour, qRgb(0, 0, 0), qRgb(255, 255, 255)}) {
         MapChipBmp = MakeTestSheet(64);
         QList<QRgb> palette = MapChipBmp->Palette();
         palette[15] = backdrop;

@@ -7,6 +7,7 @@
 #include "stage/History.h"
 #include "stage/Stamp.h"
 #include "stage/StageLayers.h"
+#include "support/Stages.h"
 
 #include <QToolButton>
 #include <functional>
@@ -489,4 +490,67 @@ TEST_F(FillToolsTest, ChoosingASingleChipAnyWayMakesTheStampOneCellAgain)
         EXPECT_EQ(MapBack[10][9], ChipNone);
         EXPECT_EQ(MapBack[9][10], ChipNone);
     }
+}
+
+// Each edit of the line and the ellipse, and of every tool drawing at random, is one step whose
+// undo gives back every cell of all three layers as it was, over a stage where every cell differs.
+TEST_F(FillToolsTest, TheShapesAndTheRandomToolsUndoToTheStageByteForByte)
+{
+    struct Case {
+        const char* what;
+        Qt::Key tool;
+        TLayerId layer;
+        bool random;
+        const char* step;
+        std::vector<QPoint> drag; // one point: a click
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    const Case cases[] = {
+        {"a line", Qt::Key_L, TLayerId::Fore, false, "直線", {At(2, 2), At(12, 7)}},
+        {"a line erasing the hit layer", Qt::Key_L, TLayerId::Hit, false, "直線", {At(20, 1), At(3, 25)},
+            Qt::ControlModifier},
+        {"an ellipse", Qt::Key_E, TLayerId::Back, false, "楕円", {At(1, 1), At(9, 6)}},
+        {"an ellipse's outline erasing the foreground", Qt::Key_E, TLayerId::Fore, false, "楕円",
+            {At(4, 3), At(17, 20)}, Qt::ControlModifier | Qt::AltModifier},
+        {"a random pen drag", Qt::Key_B, TLayerId::Back, true, "ペン", {At(3, 3), At(4, 3), At(5, 3), At(5, 4)}},
+        {"a random line", Qt::Key_L, TLayerId::Back, true, "直線", {At(0, 27), At(31, 0)}},
+        {"a random ellipse", Qt::Key_E, TLayerId::Fore, true, "楕円", {At(2, 2), At(20, 15)}},
+        {"a random rectangle", Qt::Key_R, TLayerId::Back, true, "矩形塗りつぶし", {At(6, 5), At(14, 11)}},
+        // The bucket's region: the first eight columns of the background, all chip 3.
+        {"a random bucket", Qt::Key_F, TLayerId::Back, true, "塗りつぶし", {At(2, 20)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillDistinct();
+        for (int32_t column = 0; column < 8; ++column)
+            for (int32_t row = 0; row < 28; ++row)
+                MapBack[column][row] = 3;
+        Key(c.tool);
+        Edit(c.layer);
+        CurMapChip = 7;
+        CurHitChip = 5;
+        if (c.random) {
+            PenStamp.width = 2;
+            PenStamp.height = 2;
+            PenStamp.values = {5, 5, 9, 12};
+        }
+        StampRandom = c.random;
+        form->MapDraw();
+        StageHistory().Clear();
+        const TStageLayers before = TStageLayers::OfStage();
+        Drag(c.drag, Qt::LeftButton, c.modifiers);
+        if (c.random) { // it drew at random: every cell it changed holds a chip of the block
+            const TChipLayer& edited = c.layer == TLayerId::Back ? MapBack : MapFore;
+            const TChipLayer& kept = c.layer == TLayerId::Back ? before.back : before.fore;
+            int stray = 0;
+            for (int32_t column = 0; column < 32; ++column)
+                for (int32_t row = 0; row < 28; ++row) {
+                    const uint16_t chip = edited[column][row];
+                    stray += chip != kept[column][row] && chip != 5 && chip != 9 && chip != 12;
+                }
+            EXPECT_EQ(stray, 0);
+        }
+        ExpectOneStepThatUndoes(before, QString::fromUtf8(c.step));
+    }
+    StampRandom = false;
 }

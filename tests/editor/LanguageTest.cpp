@@ -19,6 +19,7 @@
 #include <QStyleOptionGroupBox>
 #include <QXmlStreamReader>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -290,6 +291,33 @@ TEST_F(LanguageTest, JapaneseTextsAreExactlyAsWrittenAndEnglishTranslatesEveryOn
         QStringLiteral("The stage has been changed. Save it?"),
     };
     EXPECT_EQ(english, expectedEnglish);
+}
+
+// Alt and a letter open a menu, and a letter in an open menu chooses its item: no two items of a
+// menu, nor two menus, may share the letter, in either language.
+TEST_F(LanguageTest, NoTwoItemsOfAMenuShareTheirAccessLetter)
+{
+    const auto letter = [](const QString& text) -> QChar {
+        const qsizetype at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+    };
+    const auto checkDistinct = [&](const QString& where, const QList<QAction*>& actions) {
+        std::map<QChar, QString> taken;
+        for (const QAction* action : actions) {
+            const QChar key = letter(action->text());
+            if (action->isSeparator() || key.isNull())
+                continue;
+            const auto [at, fresh] = taken.emplace(key, action->text());
+            EXPECT_TRUE(fresh) << where.toStdString() << ": " << at->second.toStdString() << " and "
+                               << action->text().toStdString();
+        }
+    };
+    for (const TLanguage language : {TLanguage::Japanese, TLanguage::English}) {
+        form->ChooseLanguage(language);
+        checkDistinct(QStringLiteral("the menu bar"), form->menuBar()->actions());
+        for (QAction* menu : form->menuBar()->actions())
+            checkDistinct(menu->text(), menu->menu()->actions());
+    }
 }
 
 TEST_F(LanguageTest, InEnglishNoTextOfTheWindowIsLeftInJapanese)

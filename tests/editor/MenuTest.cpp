@@ -5,6 +5,7 @@
 #include "Mouse.h"
 #include "TestFiles.h"
 #include "stage/History.h"
+#include "stage/ViewZoom.h"
 
 #include <QCryptographicHash>
 #include <QMenuBar>
@@ -176,14 +177,14 @@ TEST_F(MenuTest, MenusHoldTheirItemsWithTheirKeys)
                 "表示倍率: 1, 言語"),
             QStringLiteral(
                 "ツール(&T): ペン(&P) B, 範囲選択(&S) S, 塗りつぶし(&F) F, 矩形塗りつぶし(&R) R, 直線(&L) L, "
-                "楕円(&E) E, 左右反転(&X) X, 上下反転(&Y) Y, ランダム(&D) D, ルールを読み込む(&L)..., 自動タイル(&A), "
-                "ルールを全体に適用(&G) Ctrl+R, ルール編集(&E)... Ctrl+Shift+R"),
+                "楕円(&E) E, 左右反転(&X) X, 上下反転(&Y) Y, ランダム(&D) D, ルールを読み込む(&O)..., 自動タイル(&A), "
+                "ルールを全体に適用(&G) Ctrl+R, ルール編集(&U)... Ctrl+Shift+R"),
             QStringLiteral("ヘルプ(&H): バージョン情報(&A)")}));
 }
 
 class MenuKeyTest : public ShownEditorTest { };
 
-// H fades the layers not edited, off at start; H again shows the view as it was.
+// H fades the layers not edited, off at start; H again shows the view as it was, at every zoom.
 TEST_F(MenuKeyTest, KeyHHighlightsTheEditLayerAndAgainShowsTheViewAsBefore)
 {
     // Every chip's pixels one index of its own, chips in the background only, the foreground edited.
@@ -198,17 +199,23 @@ TEST_F(MenuKeyTest, KeyHHighlightsTheEditLayerAndAgainShowsTheViewAsBefore)
             MapHit[c][r] = HitNone;
         }
     form->RadioEdit->SetItemIndex(int(TLayerId::Fore));
-    form->MapDraw();
-    const QImage plain = form->ImgBack->Picture();
     EXPECT_FALSE(form->MenuHighlightEdit->isChecked());
+    for (const TZoomLevel level : {TZoomLevel::In4, TZoomLevel::In2, TZoomLevel::One, TZoomLevel::Out2,
+             TZoomLevel::Out4, TZoomLevel::Out8, TZoomLevel::Out16, TZoomLevel::Whole}) {
+        SCOPED_TRACE(int(level));
+        ViewZoomLevel = level;
+        PutViewAtScreen(0, 0);
+        form->MapDraw();
+        const QImage plain = form->ImgBack->Picture();
 
-    Key(Qt::Key_H);
-    EXPECT_TRUE(form->MenuHighlightEdit->isChecked());
-    EXPECT_NE(form->ImgBack->Picture(), plain); // the background faded
+        Key(Qt::Key_H);
+        EXPECT_TRUE(form->MenuHighlightEdit->isChecked());
+        EXPECT_NE(form->ImgBack->Picture(), plain); // the background faded
 
-    Key(Qt::Key_H);
-    EXPECT_FALSE(form->MenuHighlightEdit->isChecked());
-    EXPECT_EQ(form->ImgBack->Picture(), plain);
+        Key(Qt::Key_H);
+        EXPECT_FALSE(form->MenuHighlightEdit->isChecked());
+        EXPECT_EQ(form->ImgBack->Picture(), plain);
+    }
 }
 
 TEST_F(MenuKeyTest, KeysWorkFromAnyControlButTypingInTheSizeFieldsStaysTyping)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <set>
 #include <variant>
@@ -63,10 +64,14 @@ public:
     {
         int64_t cells = 0;
         change.cells.ForEachRun([&](int32_t, int32_t top, int32_t bottom) { cells += bottom - top; });
+        // Values drawn at random: each cell's.
+        QStringList drawn;
+        for (int64_t k = 0; !change.afterDrawn.Empty() && k < cells; ++k)
+            drawn << QString::number(change.After(size_t(k)));
         calls << QStringLiteral("%1: %2 %3 cells >%4")
                      .arg(step, LayerName(int(change.layer)))
                      .arg(cells)
-                     .arg(change.after);
+                     .arg(drawn.isEmpty() ? QString::number(change.after) : "drawn " + drawn.join(','));
     }
     bool RunLongWork(const QString& name, int64_t, const std::function<void()>& work) override
     {
@@ -236,6 +241,23 @@ const TToolCase Cases[] = {
             CurMapChip = 7;
         },
         {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}}, {"stroke: back 1,1 65535>7"}},
+    {"PenShiftClickDrawsALineFromTheLastPaintedCell", TToolId::Pen, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}}, TDrag{{2, 1}}, TRelease{mbLeft, {2, 1}}, TPress{mbLeft, {6, 3}, Shift},
+            TRelease{mbLeft, {6, 3}, Shift}},
+        {"stroke: back 1,1 65535>7", "stroke: back 2,1 65535>7",
+            "stroke: back 3,2 65535>7; back 4,2 65535>7; back 5,3 65535>7; back 6,3 65535>7"}},
+    {"PenShiftClickWithNoEarlierStrokePaintsOneCell", TToolId::Pen, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {4, 4}, Shift}, TRelease{mbLeft, {4, 4}, Shift}}, {"stroke: back 4,4 65535>7"}},
+    {"PenShiftClickWithCtrlErasesAlongTheLine", TToolId::Pen, TLayerId::Fore, [] { MapFore.Fill(5); },
+        {TPress{mbLeft, {0, 0}, Ctrl}, TRelease{mbLeft, {0, 0}}, TPress{mbLeft, {0, 2}, {.Shift = true, .Ctrl = true}},
+            TRelease{mbLeft, {0, 2}}},
+        {"stroke: fore 0,0 5>65535", "stroke: fore 0,1 5>65535; fore 0,2 5>65535"}},
+    {"PenShiftClickPutsTheStampAlongTheLineNoCellTwice", TToolId::Pen, TLayerId::Back,
+        [] {
+            TakeStampFromSheet({0, 0, 2, 1});
+        },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 1}}, TPress{mbLeft, {3, 1}, Shift}, TRelease{mbLeft, {3, 1}}},
+        {"stroke: back 1,1 65535>0; back 2,1 65535>1", "stroke: back 3,1 65535>1; back 4,1 65535>1"}},
     {"PenShowsTheStampUnderThePointerAndHidesItWhenItLeaves", TToolId::Pen, TLayerId::Back,
         [] {
             TakeStampFromSheet({0, 0, 2, 1});
@@ -318,6 +340,11 @@ const TToolCase Cases[] = {
         {"redraw", "redraw", "矩形塗りつぶし: fore 6 cells >7"}},
     {"RectangleWithCtrlErases", TToolId::Rectangle, TLayerId::Back, [] { MapBack.Fill(5); },
         {TPress{mbLeft, {0, 0}, Ctrl}, TRelease{mbLeft, {1, 0}}}, {"redraw", "矩形塗りつぶし: back 2 cells >65535"}},
+    {"RectangleWithAltPutsOnlyTheOutline", TToolId::Rectangle, TLayerId::Back, [] { CurMapChip = 7; },
+        {TPress{mbLeft, {1, 1}, Alt}, TRelease{mbLeft, {3, 3}}},
+        {"redraw",
+            "矩形塗りつぶし: back 1,1 65535>7; back 2,1 65535>7; back 3,1 65535>7; back 1,2 65535>7; "
+            "back 3,2 65535>7; back 1,3 65535>7; back 2,3 65535>7; back 3,3 65535>7"}},
     {"RectangleEndsOnEscapeWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
         {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
     {"RectangleEndsOnTheRightButtonWithoutFilling", TToolId::Rectangle, TLayerId::Back, [] {},
@@ -397,15 +424,14 @@ const TToolCase Cases[] = {
         {TPress{mbLeft, {1, 1}}, TKey{Qt::Key_Escape}, TRelease{mbLeft, {2, 2}}}, {"redraw", "redraw"}, [] {}, true},
 
     // ランダム with a block of one chip twice: the value is sure, the way it goes down is what shows.
-    {"RandomRectanglePutsCellByCell", TToolId::Rectangle, TLayerId::Back, [] { RandomStampOfChipThree(); },
-        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {2, 1}}},
-        {"redraw", "矩形塗りつぶし: back 1,1 65535>3; back 2,1 65535>3"}},
-    {"RandomFillPutsTheRegionCellByCell", TToolId::Fill, TLayerId::Back,
+    {"RandomRectangleDrawsAValueACell", TToolId::Rectangle, TLayerId::Back, [] { RandomStampOfChipThree(); },
+        {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {2, 1}}}, {"redraw", "矩形塗りつぶし: back 2 cells >drawn 3,3"}},
+    {"RandomFillDrawsAValueACell", TToolId::Fill, TLayerId::Back,
         [] {
             RandomStampOfChipThree();
             SelRect = {0, 0, 1, 2};
         },
-        {TPress{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 0,0 65535>3; back 0,1 65535>3"}},
+        {TPress{mbLeft, {0, 0}}}, {"long 塗りつぶし", "塗りつぶし: back 2 cells >drawn 3,3"}},
     {"RandomEllipsePutsOneChipACell", TToolId::Ellipse, TLayerId::Back, [] { RandomStampOfChipThree(); },
         {TPress{mbLeft, {1, 1}}, TRelease{mbLeft, {1, 2}}}, {"redraw", "楕円: back 1,1 65535>3; back 1,2 65535>3"}},
 
@@ -492,5 +518,113 @@ TEST(RandomStampTest, LineAndPenPutOneChipOfTheBlockAtEachCell)
     EXPECT_EQ(MapBack[5][6], ChipNone);
     StampRandom = false;
 }
+
+// ランダム over a stage of 131,072 cells through each tool that draws at random, with a block of
+// chips 5, 5, 9 and 12: every cell the tool covers holds one of the block's chips, each within 3 %
+// of its share of the block (a half, a quarter, a quarter), as a fixed seed draws them.
+struct TRandomCase {
+    const char* name;
+    TToolId tool;
+    std::function<void(TTool&)> draw; // over the whole stage
+    bool wholeStage; // else the ellipse inscribed in it, at least 100,000 cells
+};
+
+void PrintTo(const TRandomCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr int32_t RandomColumns = 512, RandomRows = 256;
+
+// A left press at one cell and the release at another, without a move between.
+void DragAcross(TTool& tool, TCell from, TCell to)
+{
+    tool.MouseDown(mbLeft, {}, PixelOf(from.column), PixelOf(from.row));
+    tool.MouseUp(mbLeft, {}, PixelOf(to.column), PixelOf(to.row));
+}
+
+class RandomSharesTest : public ::testing::TestWithParam<TRandomCase> {
+protected:
+    void SetUp() override
+    {
+        ResetModule();
+        InitStartupStage();
+        ResizeStage(RandomColumns * CellSize, RandomRows * CellSize);
+        MapBack.Fill(ChipNone);
+        ClearSelection();
+        host.table = &table;
+        PenStamp.width = 2;
+        PenStamp.height = 2;
+        PenStamp.values = {5, 5, 9, 12};
+        StampRandom = true;
+        SeedStampRandom(38);
+    }
+    void TearDown() override
+    {
+        StampRandom = false;
+        ResetModule();
+    }
+
+    TFakeHost host;
+    TToolTable table{host};
+};
+
+TEST_P(RandomSharesTest, EachChipOfTheBlockComesAsOftenAsItsShare)
+{
+    const TRandomCase& c = GetParam();
+    table.Choose(*table.IndexOf(c.tool));
+    c.draw(table.Current());
+
+    std::map<uint16_t, int64_t> drawn;
+    for (int32_t column = 0; column < RandomColumns; ++column)
+        for (int32_t row = 0; row < RandomRows; ++row)
+            if (MapBack[column][row] != ChipNone)
+                ++drawn[MapBack[column][row]];
+    int64_t covered = 0;
+    for (const auto& [chip, count] : drawn) {
+        EXPECT_TRUE(chip == 5 || chip == 9 || chip == 12) << "chip " << chip << " is not the block's";
+        covered += count;
+    }
+    if (c.wholeStage) {
+        EXPECT_EQ(covered, int64_t(RandomColumns) * RandomRows);
+    } else {
+        EXPECT_GE(covered, 100000);
+    }
+    for (const auto& [chip, share] : {std::pair{uint16_t(5), 0.5}, {uint16_t(9), 0.25}, {uint16_t(12), 0.25}})
+        EXPECT_NEAR(double(drawn[chip]) / (double(covered) * share), 1.0, 0.03) << "chip " << chip;
+}
+
+const TRandomCase RandomCases[] = {
+    {"PenDrag", TToolId::Pen,
+        [](TTool& pen) {
+            // Along each row in turn, every other row back, so that each move reaches the next cell.
+            pen.MouseDown(mbLeft, {}, PixelOf(0), PixelOf(0));
+            for (int32_t row = 0; row < RandomRows; ++row)
+                for (int32_t i = 0; i < RandomColumns; ++i) {
+                    const int32_t column = row % 2 == 0 ? i : RandomColumns - 1 - i;
+                    MovePointerTo(PixelOf(column), PixelOf(row));
+                    pen.MouseMove({.Left = true}, PixelOf(column), PixelOf(row));
+                }
+            pen.MouseUp(mbLeft, {}, PixelOf(0), PixelOf(RandomRows - 1));
+        },
+        true},
+    {"LineAlongEachRow", TToolId::Line,
+        [](TTool& line) {
+            for (int32_t row = 0; row < RandomRows; ++row)
+                DragAcross(line, {0, row}, {RandomColumns - 1, row});
+        },
+        true},
+    {"Ellipse", TToolId::Ellipse,
+        [](TTool& ellipse) {
+            DragAcross(ellipse, {0, 0}, {RandomColumns - 1, RandomRows - 1});
+        },
+        false},
+    {"Rectangle", TToolId::Rectangle,
+        [](TTool& rectangle) {
+            DragAcross(rectangle, {0, 0}, {RandomColumns - 1, RandomRows - 1});
+        },
+        true},
+    {"Bucket", TToolId::Fill, [](TTool& bucket) { bucket.MouseDown(mbLeft, {}, PixelOf(3), PixelOf(3)); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, RandomSharesTest, ::testing::ValuesIn(RandomCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
