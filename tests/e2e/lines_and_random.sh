@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The line and ランダム in the real window, seen in the saved file. Chip 17 chosen, L and a drag
-# from cell (2, 2) to (8, 4) put chip 17 in the line's seven cells and nowhere else. A drag over
-# chips 17 and 18 on the palette makes a stamp of the two, D draws its chips at random, and R with
-# a drag from (2, 10) to (11, 17) fills those 80 cells with chips 17 and 18 only, both of them,
-# leaving every other cell as it was.
+# The line, the pen's Shift+click and ランダム in the real window, seen in the saved file. Chip 17
+# chosen, L and a drag from cell (2, 2) to (8, 4) put chip 17 in the line's seven cells and nowhere
+# else. With the pen (B), a click at (12, 2) and a Shift+click at (21, 5) put it on the line between
+# the two. A drag over chips 17 and 18 on the palette makes a stamp of the two, D draws its chips at
+# random, and R with a drag from (2, 10) to (11, 17) fills those 80 cells with chips 17 and 18
+# only, both of them, leaving every other cell as it was.
 set -euo pipefail
 . "$(dirname "$0")/xsession.sh"
 e2e_preamble "$0" "$@"
@@ -53,16 +54,28 @@ save_as line
 got=$(chips_outside "$work/line.dat" 0 0 0 0)
 [ "$got" = "$line" ] || { echo "after the line the background holds '$got', not '$line'"; exit 1; }
 
+keys b
+click_at "$(cell_x 12)" "$(cell_y 2)"
+xdotool keydown shift
+click_at "$(cell_x 21)" "$(cell_y 5)"
+xdotool keyup shift
+# The line and the pen's, row by row as the file holds them.
+drawn="2,2=0011 3,2=0011 12,2=0011 13,2=0011 4,3=0011 5,3=0011 6,3=0011 14,3=0011 15,3=0011 16,3=0011 "
+drawn+="7,4=0011 8,4=0011 17,4=0011 18,4=0011 19,4=0011 20,5=0011 21,5=0011 "
+save_as pen
+got=$(chips_outside "$work/pen.dat" 0 0 0 0)
+[ "$got" = "$drawn" ] || { echo "after the pen's Shift+click the background holds '$got', not '$drawn'"; exit 1; }
+
 drag "$(chip_x 1)" "$(chip_y 1)" "$(chip_x 2)" "$(chip_y 1)"   # the stamp: chips 17 and 18
 keys d
 keys r
 drag "$(cell_x 2)" "$(cell_y 10)" "$(cell_x 7)" "$(cell_y 14)" "$(cell_x 11)" "$(cell_y 17)"
 save_as random
 got=$(chips_outside "$work/random.dat" 2 10 12 18)
-[ "$got" = "$line" ] || { echo "outside the rectangle the background holds '$got', not '$line'"; exit 1; }
+[ "$got" = "$drawn" ] || { echo "outside the rectangle the background holds '$got', not '$drawn'"; exit 1; }
 got=$(values_inside "$work/random.dat" 2 10 12 18 | tr '\n' ' ')
 [ "$got" = "0011 0012 " ] || { echo "the random rectangle holds '$got', not both chips 17 and 18 only"; exit 1; }
 
 close_editor "$close_window"            # saved: no question
 [ "$EDITOR_STATUS" -eq 0 ] || { echo "the editor ended with status $EDITOR_STATUS"; exit 1; }
-echo "L and a drag drew the line's cells only; D with a stamp of two chips filled the rectangle with both"
+echo "L and a drag, and the pen's Shift+click, drew their lines' cells only; D with a stamp of two chips filled the rectangle with both"
