@@ -63,8 +63,7 @@ void PutRegion(const TRegionChange& change, bool before)
                     for (int32_t k = 0; k < stop - top && next + size_t(k) < change.before.size(); ++k)
                         out[k] = Cell(change.before[next + size_t(k)]);
                 } else if (each) {
-                    for (int32_t k = 0; k < stop - top; ++k)
-                        out[k] = Cell(change.afterDrawn.At(next + size_t(k)));
+                    change.afterDrawn.Put(out, next, size_t(stop - top));
                 } else {
                     FillCells(out, size_t(stop - top), value);
                 }

@@ -78,7 +78,7 @@ void BM_PlainFillWholeLayer(benchmark::State& state)
         },
         [](uint16_t chip) { return chip == 7; });
 }
-BENCHMARK(BM_PlainFillWholeLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_PlainFillWholeLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_RandomFillWholeLayer(benchmark::State& state)
 {
@@ -90,7 +90,7 @@ void BM_RandomFillWholeLayer(benchmark::State& state)
         },
         InStamp);
 }
-BENCHMARK(BM_RandomFillWholeLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_RandomFillWholeLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 
