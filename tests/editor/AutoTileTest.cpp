@@ -5,9 +5,12 @@
 #include "Mouse.h"
 #include "files/RulesFile.h"
 #include "stage/History.h"
+#include "stage/StageLayers.h"
+#include "stage/Stamp.h"
 #include "stage/StepNames.h"
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -162,6 +165,26 @@ TEST_F(AutoTileTest, ChipsTheUserPutsSetTheirHitValuesWithoutRunningTheRules)
     Drag(At(25, 2), At(26, 3));
     EXPECT_EQ(MapHit[25][2], 2);
     EXPECT_EQ(MapHit[26][3], 2);
+    // Drawn at random, each cell's hit value follows its own chip: 5 sets 0, 9 sets 2, 7 none.
+    PenStamp.width = 3;
+    PenStamp.height = 1;
+    PenStamp.values = {5, 9, 7};
+    StampRandom = true;
+    Drag(At(10, 14), At(19, 17));
+    StampRandom = false;
+    DropStamp();
+    std::set<uint16_t> drawn;
+    for (int32_t c = 10; c <= 19; ++c)
+        for (int32_t r = 14; r <= 17; ++r) {
+            drawn.insert(MapBack[c][r]);
+            EXPECT_EQ(MapHit[c][r],
+                MapBack[c][r] == 5       ? 0
+                    : MapBack[c][r] == 9 ? 2
+                                         : before.hit[c][r])
+                << c << ',' << r;
+        }
+    EXPECT_EQ(drawn, (std::set<uint16_t>{5, 7, 9}));
+    form->MenuUndo->trigger();
     form->MenuUndo->trigger();
     form->MenuUndo->trigger();
     EXPECT_TRUE(TStageLayers::OfStage() == before);
