@@ -47,8 +47,12 @@ for i in 0 1 2 3; do
     [ "$got" = "$(colour $k)" ] || { echo "at zoom 1/4 screen ($j, $i) shows $got, not $(colour $k)"; exit 1; }
   done
 done
+# Beyond the stage a dark grey of the view's own, not the sheet's entry 15 (3, 2, 1), and a
+# lighter line along the stage's edge.
 outside=$(pixel 20 20)
-[ "$outside" = "srgb(3,2,1)" ] || { echo "left of the stage the view shows $outside"; exit 1; }
+[ "$outside" = "srgb(48,48,48)" ] || { echo "left of the stage the view shows $outside"; exit 1; }
+edge=$(pixel 191 200)
+[ "$edge" = "srgb(160,160,160)" ] || { echo "along the stage's left edge the view shows $edge"; exit 1; }
 
 # Back at zoom 1 on the first screen; the mini map's first row is then ■■□□. The advance of one
 # character is where the second ■ begins less where the first begins.
