@@ -46,3 +46,13 @@ std::optional<uint16_t> ReadLayerCell(TLayerId layer, TCell cell);
 // bits. The change when the cell held another value; nothing when it already held this one, or
 // when the id names no layer or the cell lies outside it (nothing is written then).
 std::optional<TCellChange> WriteLayerCell(TLayerId layer, TCell cell, uint16_t value);
+
+// Writes value(), asked once a cell, to each of the cells in turn (WriteLayerCell); the changes.
+template <typename Value> TCellChanges WriteLayerCells(TLayerId layer, const std::vector<TCell>& cells, Value value)
+{
+    TCellChanges changes;
+    for (const TCell cell : cells)
+        if (const std::optional<TCellChange> change = WriteLayerCell(layer, cell, value()))
+            changes.push_back(*change);
+    return changes;
+}

@@ -11,6 +11,7 @@
 #include "FilledStage.h"
 #include "Ratios.h"
 #include "SixtyFourRules.h"
+#include "ShownWindow.h"
 #include "editor/window/Form.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"
@@ -46,16 +47,11 @@ constexpr int Moves = 200;
 struct TShownStage {
     TShownStage()
     {
-        ResetModule();
-        Form1 = &form;
-        form.show();
-        QCoreApplication::processEvents();
         FillStage(form);
         repaints.count = 0;
         for (int i = 0; i <= Moves; ++i)
             path.push_back({(i % 32) * CellSize + 8, (i / 32) * CellSize + 8});
     }
-    ~TShownStage() { Form1 = nullptr; }
 
     // Time per move (the press and every move: 201), and the repaints of a run.
     void Count(benchmark::State& state) const
@@ -65,19 +61,22 @@ struct TShownStage {
         state.counters["repaints"] = benchmark::Counter(double(repaints.count), benchmark::Counter::kAvgIterations);
     }
 
-    TForm1 form;
+    TShownWindow window;
+    TForm1& form = window.form;
     TPaintCounter repaints{form.ImgBack};
     std::vector<QPoint> path;
 };
 
-// Before each stroke along the path `choose` sets what the pen puts down, in turn one of two
-// things the stage does not hold, so that every cell of the stroke changes; `painted` checks the
-// last stroke.
-void DragAcrossCells(
-    benchmark::State& state, const std::function<void(bool)>& choose, const std::function<bool()>& painted)
+// A left drag along the path with the window's tool: `prepare` readies the window once; before
+// each drag `choose` sets what is put down, in turn one of two things the stage does not hold, so
+// that every cell of the drag changes; `painted` checks the last drag.
+void DragAcrossCells(benchmark::State& state, const std::function<void(bool)>& choose,
+    const std::function<bool()>& painted, const std::function<void(TForm1&)>& prepare = {})
 {
     TShownStage shown;
     TForm1& form = shown.form;
+    if (prepare)
+        prepare(form);
     const std::vector<QPoint>& stroke = shown.path;
     bool odd = false;
     for (auto _ : state) {
@@ -117,22 +116,11 @@ BENCHMARK(BM_StampDragAcrossCells)->Unit(benchmark::kMillisecond);
 // from the press's cell to the pointer's over it, and the release puts the line down as one step.
 void BM_LineDragAcrossCells(benchmark::State& state)
 {
-    TShownStage shown;
-    TForm1& form = shown.form;
-    form.ChooseTool(*form.ToolTable.IndexOf(TToolId::Line));
-    const std::vector<QPoint>& stroke = shown.path;
-    bool odd = false;
-    for (auto _ : state) {
-        CurMapChip = (odd = !odd) ? 2047 : 2046;
-        Send(form.ImgBack, QEvent::MouseButtonPress, stroke[0], Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= Moves; ++i)
-            Send(form.ImgBack, QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
-        Send(form.ImgBack, QEvent::MouseButtonRelease, stroke[Moves], Qt::LeftButton, Qt::NoButton);
-    }
     // The line from cell (0, 0) to the release's, (8, 6), through (4, 3).
-    if (MapFore[0][0] != CurMapChip || MapFore[4][3] != CurMapChip || MapFore[8][6] != CurMapChip)
-        state.SkipWithError("the line was not put down");
-    shown.Count(state);
+    DragAcrossCells(
+        state, [](bool odd) { CurMapChip = odd ? 2047 : 2046; },
+        [] { return MapFore[0][0] == CurMapChip && MapFore[4][3] == CurMapChip && MapFore[8][6] == CurMapChip; },
+        [](TForm1& form) { form.ChooseTool(*form.ToolTable.IndexOf(TToolId::Line)); });
 }
 BENCHMARK(BM_LineDragAcrossCells)->Unit(benchmark::kMillisecond);
 
@@ -164,22 +152,13 @@ BENCHMARK(BM_PastePreviewFollowsPointer)->Unit(benchmark::kMillisecond);
 // turn, which the rules' patterns name.
 void HitDrag(benchmark::State& state, bool rules)
 {
-    TShownStage shown;
-    TForm1& form = shown.form;
-    form.RadioEdit->SetItemIndex(int(TLayerId::Hit));
-    form.UseRules(rules ? SixtyFourRules() : TTileRules());
-    const std::vector<QPoint>& stroke = shown.path;
-    bool odd = false;
-    for (auto _ : state) {
-        CurHitChip = (odd = !odd) ? 1 : 2;
-        Send(form.ImgBack, QEvent::MouseButtonPress, stroke[0], Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= Moves; ++i)
-            Send(form.ImgBack, QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
-        Send(form.ImgBack, QEvent::MouseButtonRelease, stroke[Moves], Qt::LeftButton, Qt::NoButton);
-    }
-    if (MapHit[8][6] != CurHitChip || form.AutoTiling() != rules)
-        state.SkipWithError("the stroke did not paint the hit layer as asked");
-    shown.Count(state);
+    DragAcrossCells(
+        state, [](bool odd) { CurHitChip = odd ? 1 : 2; },
+        [rules] { return MapHit[8][6] == CurHitChip && Form1->AutoTiling() == rules; },
+        [rules](TForm1& form) {
+            form.RadioEdit->SetItemIndex(int(TLayerId::Hit));
+            form.UseRules(rules ? SixtyFourRules() : TTileRules());
+        });
 }
 
 void BM_HitPenDrag(benchmark::State& state) { HitDrag(state, false); }

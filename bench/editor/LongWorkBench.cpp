@@ -6,6 +6,7 @@
 //   - the command's time against the direct path's (goal: at most 1.1 times).
 #include "FilledStage.h"
 #include "Ratios.h"
+#include "ShownWindow.h"
 #include "editor/window/Dialogs.h"
 #include "editor/window/Form.h"
 #include "editor/window/Messages.h"
@@ -152,11 +153,8 @@ const std::vector<TCommand>& Commands()
 void BM_Command(benchmark::State& state, size_t which, bool onThread)
 {
     const TCommand& command = Commands()[which];
-    ResetModule();
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    QCoreApplication::processEvents();
+    TShownWindow window;
+    TForm1& form = window.form;
     FillStageForBench();
     ChangeStageSize(Across * ScreenWidth, Down * ScreenHeight);
     FillLayersForBench();
@@ -185,7 +183,6 @@ void BM_Command(benchmark::State& state, size_t which, bool onThread)
     state.counters["longest_wait_ms"] = longest;
     MessageHook = nullptr;
     TFileDialog::ScriptedAnswer = nullptr;
-    Form1 = nullptr;
 }
 
 void Register()

@@ -6,6 +6,7 @@
 // the view repainted.
 #include "FilledStage.h"
 #include "Ratios.h"
+#include "ShownWindow.h"
 #include "editor/window/Form.h"
 #include "stage/EditingState.h"
 #include "stage/History.h"
@@ -39,11 +40,8 @@ void ClickView(TForm1& form)
 void FillWholeLayer(
     benchmark::State& state, const std::function<void()>& choose, const std::function<bool(uint16_t)>& filled)
 {
-    ResetModule();
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    QCoreApplication::processEvents();
+    TShownWindow window;
+    TForm1& form = window.form;
     FillLargestStageForBench();
     form.RadioEdit->SetItemIndex(int(TLayerId::Back));
     form.ChooseTool(*form.ToolTable.IndexOf(TToolId::Fill));
@@ -64,7 +62,6 @@ void FillWholeLayer(
         state.SkipWithError("the bucket did not fill the whole layer");
     StampRandom = false;
     DropStamp();
-    Form1 = nullptr;
 }
 
 void BM_PlainFillWholeLayer(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include "FilledStage.h"
 #include "DisplayFrame.h"
 #include "Ratios.h"
+#include "ShownWindow.h"
 #include "editor/window/Form.h"
 #include "stage/EditingState.h"
 #include "stage/Stage.h"
@@ -40,20 +41,15 @@ TTileRules SomeRules()
 struct TWindowOnLargestStage {
     explicit TWindowOnLargestStage(TZoomLevel level)
     {
-        ResetModule();
-        form.emplace();
-        Form1 = &*form;
-        form->show();
-        QCoreApplication::processEvents();
         FillLargestStageForBench();
-        for (TCheckBox* box : {form->CheckBack, form->CheckFore, form->CheckHit, form->CheckGrid, form->CheckSpGrid})
+        for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
             box->SetChecked(true);
-        form->ZoomViewTo(level, ViewWidth / 2, ViewHeight / 2);
+        form.ZoomViewTo(level, ViewWidth / 2, ViewHeight / 2);
         PutView({StageWidth / 2, StageHeight / 2, CurrentViewPlace().zoom});
-        form->MapDraw();
+        form.MapDraw();
     }
-    ~TWindowOnLargestStage() { Form1 = nullptr; }
-    std::optional<TForm1> form;
+    TShownWindow shown;
+    TForm1& form = shown.form;
 };
 
 void Press(QWidget* control, Qt::MouseButton button, QPoint at)
@@ -68,7 +64,7 @@ void BM_Redraw(benchmark::State& state, TZoomLevel level)
 {
     TWindowOnLargestStage window(level);
     for (auto _ : state)
-        window.form->MapDraw();
+        window.form.MapDraw();
 }
 BENCHMARK_CAPTURE(BM_Redraw, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
 
@@ -76,8 +72,8 @@ BENCHMARK_CAPTURE(BM_Redraw, 1, TZoomLevel::One)->Unit(benchmark::kMicrosecond);
 void BM_ClickInRulesWindow(benchmark::State& state, TZoomLevel level)
 {
     TWindowOnLargestStage window(level);
-    window.form->EditRulesClick();
-    TRulesEditor& editor = *window.form->RulesEditorWindow();
+    window.form.EditRulesClick();
+    TRulesEditor& editor = *window.form.RulesEditorWindow();
     editor.Edit(SomeRules());
     editor.Choose(1);
     CurHitChip = 4;

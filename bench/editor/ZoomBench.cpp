@@ -6,6 +6,7 @@
 #include "FilledStage.h"
 #include "DisplayFrame.h"
 #include "Ratios.h"
+#include "ShownWindow.h"
 #include "editor/window/Form.h"
 #include "render/ZoomedView.h"
 #include "stage/EditingState.h"
@@ -134,11 +135,8 @@ void Wheel(QWidget* view, int notches, Qt::KeyboardModifiers modifiers)
 // (with Ctrl, between 1/16 and the whole stage, the farthest) or scrolling at 1/16.
 void WheelSteps(benchmark::State& state, Qt::KeyboardModifiers modifiers)
 {
-    ResetModule();
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    QCoreApplication::processEvents();
+    TShownWindow window;
+    TForm1& form = window.form;
     FillLargestStageForBench();
     for (TCheckBox* box : {form.CheckBack, form.CheckFore, form.CheckHit, form.CheckGrid, form.CheckSpGrid})
         box->SetChecked(true);
@@ -148,7 +146,6 @@ void WheelSteps(benchmark::State& state, Qt::KeyboardModifiers modifiers)
         Wheel(form.ImgBack, notches, modifiers);
         notches = -notches;
     }
-    Form1 = nullptr;
 }
 
 void BM_WheelZoomStep(benchmark::State& state) { WheelSteps(state, Qt::ControlModifier); }

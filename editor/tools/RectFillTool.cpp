@@ -9,13 +9,6 @@
 #include "stage/StepNames.h"
 
 #include <QKeyEvent>
-#include <algorithm>
-
-namespace {
-
-constexpr QRgb RectangleColour = 0xffffff00; // yellow, beside the selection's white
-
-} // namespace
 
 void TRectFillTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
@@ -55,13 +48,9 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
     const bool random = !erase_ && StampRandomCovers(layer);
     if (outline_) {
         // A frame of cells: few enough to record one by one.
-        TCellChanges changes;
-        for (const TCell cell : RectangleOutline(rect)) {
-            const uint16_t value = random ? RandomStampValue() : erase_ ? EmptyValue(layer) : PenValue(layer);
-            if (const std::optional<TCellChange> change = WriteLayerCell(layer, cell, value))
-                changes.push_back(*change);
-        }
-        host_.ApplyCells(StepName::FillRectangle, std::move(changes)); // the frame goes also when none changed
+        const uint16_t value = erase_ ? EmptyValue(layer) : PenValue(layer);
+        host_.ApplyCells(StepName::FillRectangle, // the frame goes also when none changed
+            WriteLayerCells(layer, RectangleOutline(rect), [&] { return random ? RandomStampValue() : value; }));
         return;
     }
     if (auto change = random ? FillRectangleAtRandom(layer, rect, RandomStampDraws())
@@ -74,7 +63,7 @@ void TRectFillTool::MouseUp(TMouseButton button, TShiftState, int x, int y)
 void TRectFillTool::DrawOver(TBitmap& view) const
 {
     if (anchor_)
-        DrawCellFrame(view, Spanned(), RectangleColour);
+        DrawCellFrame(view, Spanned(), FillFrameColour);
 }
 
 bool TRectFillTool::KeyPress(const QKeyEvent& event)

@@ -12,12 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-constexpr QRgb EraseColour = 0xffffff00; // yellow, as the rectangle's frame
-
-} // namespace
-
 void TShapeTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == mbRight && drag_) {
@@ -56,9 +50,7 @@ void TShapeTool::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     const TLayerId layer = host_.EditLayer();
     TCellChanges changes;
     if (!drag.press.Ctrl && StampRandomCovers(layer)) {
-        for (const TCell cell : Cells(drag))
-            if (const std::optional<TCellChange> change = WriteLayerCell(layer, cell, RandomStampValue()))
-                changes.push_back(*change);
+        changes = WriteLayerCells(layer, Cells(drag), RandomStampValue);
     } else if (Stamping(drag)) {
         TStampStroke stroke;
         stroke.Begin();
@@ -68,9 +60,7 @@ void TShapeTool::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         }
     } else {
         const uint16_t value = drag.press.Ctrl ? EmptyValue(layer) : PenValue(layer);
-        for (const TCell cell : Cells(drag))
-            if (const std::optional<TCellChange> change = WriteLayerCell(layer, cell, value))
-                changes.push_back(*change);
+        changes = WriteLayerCells(layer, Cells(drag), [value] { return value; });
     }
     // Recorded and redrawn also when no cell changed: the preview goes.
     host_.ApplyCells(shape_ == TShape::Line ? StepName::Line : StepName::Ellipse, std::move(changes));
@@ -83,7 +73,7 @@ void TShapeTool::DrawOver(TBitmap& view) const
     // While erasing, or putting values drawn only at the release, the cells are framed.
     if (drag_->press.Ctrl || StampRandomCovers(host_.EditLayer())) {
         for (const TCell cell : FramedCells(*drag_))
-            DrawCellFrame(view, {cell.column, cell.row, cell.column + 1, cell.row + 1}, EraseColour);
+            DrawCellFrame(view, {cell.column, cell.row, cell.column + 1, cell.row + 1}, FillFrameColour);
         return;
     }
     DrawPreview(view, *drag_);

@@ -8,6 +8,7 @@
 #include "stage/LayerCell.h"
 #include "stage/Stage.h"
 
+#include <QRgb>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,9 @@
 class QKeyEvent;
 class TBitmap;
 struct TRegionChange;
+
+// The frame of the cells a drag will fill or erase: yellow, beside the selection's white.
+constexpr QRgb FillFrameColour = 0xffffff00;
 
 // The two palettes whose chosen chip a tool may change.
 enum class TPalette { Chips, Hits };
