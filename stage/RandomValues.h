@@ -1,10 +1,30 @@
 #pragma once
-// Values drawn at random from a block for the cells of a fill, which may be millions: the value of
-// a cell depends only on a seed and the cell's place in the fill, so the draws need no room a cell
-// in the history, and a redo draws the very same values again.
+// Values drawn at random from a block: the stamp's cells for the pen and the shapes one at a time,
+// and for the cells of a fill, which may be millions, all at once. One generator serves both:
+// wyrand, whose n-th output is worked out from the seed and n alone, so the value of a fill's cell
+// depends only on a seed and the cell's place in the fill: the draws need no room a cell in the
+// history, and a redo draws the very same values again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// wyrand: its state goes up by RandomStep an output, and an output is the state multiplied wide,
+// folded.
+constexpr uint64_t RandomStep = 0xa0761d6478bd642fu;
+
+inline uint64_t RandomMix(uint64_t state)
+{
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = Wide(state) * Wide(state ^ 0xe7037ed1a0b428dbu);
+    return uint64_t(product >> 64) ^ uint64_t(product);
+}
+
+// The n-th output of the sequence from a seed.
+inline uint64_t RandomOutput(uint64_t seed, uint64_t n) { return RandomMix(seed + (n + 1) * RandomStep); }
+
+// An entry of a block of `entries` from 32 random bits, every entry as likely as another: a bias
+// below one part in 2^32 for any block a stage can hold.
+inline size_t RandomEntry(uint32_t bits, size_t entries) { return size_t((uint64_t(bits) * entries) >> 32); }
 
 struct TRandomValues {
     // What is drawn from, every entry as likely as another: a value the block holds k times is k
@@ -14,16 +34,14 @@ struct TRandomValues {
 
     bool Empty() const { return block.empty(); }
 
-    // The value of the k-th cell: one half of the (k / 2)-th output of a wyrand sequence from the
-    // seed, scaled to an entry of the block (a bias below one part in 2^32 for any block a
-    // stage can hold).
+    // The value of the k-th cell: from one half of the (k / 2)-th output.
     uint16_t At(size_t k) const
     {
-        const uint64_t z = Mixed(k / 2);
-        return Scaled(k % 2 ? uint32_t(z >> 32) : uint32_t(z));
+        const uint64_t output = RandomOutput(seed, k / 2);
+        return block[RandomEntry(k % 2 ? uint32_t(output >> 32) : uint32_t(output), block.size())];
     }
 
-    // Writes the values of cells first .. first + count - 1 to out, a mix for every two.
+    // Writes the values of cells first .. first + count - 1 to out, an output for every two.
     template <typename Cell> void Put(Cell* out, size_t first, size_t count) const
     {
         size_t k = first;
@@ -34,26 +52,14 @@ struct TRandomValues {
         }
         // The loop keeps the state and the block in registers.
         const uint16_t* const values = block.data();
-        const uint64_t entries = block.size();
-        uint64_t state = seed + (uint64_t(k / 2) + 1) * Step;
-        for (; k + 1 < end; k += 2, state += Step) {
-            const uint64_t z = Mix(state);
-            *out++ = Cell(values[(uint64_t(uint32_t(z)) * entries) >> 32]);
-            *out++ = Cell(values[((z >> 32) * entries) >> 32]);
+        const size_t entries = block.size();
+        uint64_t state = seed + (k / 2 + 1) * RandomStep;
+        for (; k + 1 < end; k += 2, state += RandomStep) {
+            const uint64_t output = RandomMix(state);
+            *out++ = Cell(values[RandomEntry(uint32_t(output), entries)]);
+            *out++ = Cell(values[RandomEntry(uint32_t(output >> 32), entries)]);
         }
         if (k < end)
             *out = Cell(At(k));
     }
-
-private:
-    // wyrand: the n-th state is seed + (n + 1) x Step, and its output one wide product, folded.
-    static constexpr uint64_t Step = 0xa0761d6478bd642fu;
-    static uint64_t Mix(uint64_t state)
-    {
-        __extension__ using Wide = unsigned __int128;
-        const Wide product = Wide(state) * Wide(state ^ 0xe7037ed1a0b428dbu);
-        return uint64_t(product >> 64) ^ uint64_t(product);
-    }
-    uint64_t Mixed(size_t n) const { return Mix(seed + (uint64_t(n) + 1) * Step); }
-    uint16_t Scaled(uint32_t draw) const { return block[size_t((uint64_t(draw) * uint64_t(block.size())) >> 32)]; }
 };

@@ -7,9 +7,16 @@
 
 namespace {
 
-std::mt19937& StampDraws()
+// The stamp's draws: a seed, and how many outputs of its sequence (RandomValues.h) were taken.
+struct TStampDraws {
+    uint64_t seed = 0;
+    uint64_t taken = 0;
+    uint64_t Next() { return RandomOutput(seed, taken++); }
+};
+
+TStampDraws& StampDraws()
 {
-    static std::mt19937 draws{std::random_device{}()};
+    static TStampDraws draws{uint64_t(std::random_device{}()) << 32 | std::random_device{}()};
     return draws;
 }
 
@@ -26,17 +33,12 @@ bool StampRandomCovers(TLayerId layer) { return StampRandom && StampCovers(layer
 
 uint16_t RandomStampValue()
 {
-    std::uniform_int_distribution<size_t> cell(0, PenStamp.values.size() - 1);
-    return PenStamp.values[cell(StampDraws())];
+    return PenStamp.values[RandomEntry(uint32_t(StampDraws().Next()), PenStamp.values.size())];
 }
 
-TRandomValues RandomStampDraws()
-{
-    const uint64_t high = StampDraws()(), low = StampDraws()();
-    return {PenStamp.values, high << 32 | low};
-}
+TRandomValues RandomStampDraws() { return {PenStamp.values, StampDraws().Next()}; }
 
-void SeedStampRandom(uint32_t seed) { StampDraws().seed(seed); }
+void SeedStampRandom(uint32_t seed) { StampDraws() = {seed}; }
 
 bool DropStamp()
 {

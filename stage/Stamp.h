@@ -43,8 +43,8 @@ bool StampRandomCovers(TLayerId layer);
 // value the block holds k times is k times as likely. The stamp must be a block.
 uint16_t RandomStampValue();
 
-// The stamp's values and a seed of the same draws, for a fill's cells (stage/RandomValues.h). The
-// stamp must be a block.
+// The stamp's values and a seed taken from the same draws, for a fill's cells
+// (stage/RandomValues.h). The stamp must be a block.
 TRandomValues RandomStampDraws();
 
 // Starts the draws afresh from a seed, so that a run can be repeated.
